@@ -1,0 +1,14 @@
+// Paints the playfield: black sky, stars, settled cells, falling piece.
+#pragma once
+
+#include "game/Game.h"
+#include "stars/Stars.h"
+#include "toolkit/Canvas.h"
+
+namespace kolvain {
+
+// Redraws all of a w x h playfield. Cells are outlined with whatever pen the
+// last star left on the canvas, so the outlines shimmer with the stars.
+void PaintPlayfield(Canvas& canvas, int w, int h, const Game& game, const TStars& stars);
+
+} // namespace kolvain

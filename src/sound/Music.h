@@ -1,0 +1,28 @@
+// When which music plays: the intro, the level tracks and the row sound.
+#pragma once
+
+#include <string>
+
+#include "toolkit/MediaPlayer.h"
+
+namespace kolvain {
+
+inline constexpr const char* IntroTrack = "res\\intro.mp3";
+inline constexpr const char* RowSound = "res\\s1.wav";
+
+// ".\res\muzik" + level text + ".mp3". Only the level label's digits may enter a path.
+std::string LevelTrack(const std::string& levelText);
+
+// The window's creation ends with this: open the intro and play it.
+void StartIntro(TMediaPlayer& player);
+// Start: stop, then open and play the track the level label names.
+void StartLevelMusic(TMediaPlayer& player, const std::string& levelText);
+// Pause: stop, then the intro again.
+void ReturnToIntro(TMediaPlayer& player);
+// After every gravity tick: a level track that has ended starts again, picked
+// by the level label as it reads now. Nothing happens while nothing is open.
+void MusicCheck(TMediaPlayer& player, const std::string& levelText);
+// A removed row.
+void PlayRowSound();
+
+} // namespace kolvain

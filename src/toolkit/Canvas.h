@@ -1,0 +1,74 @@
+// Drawing on a 32-bit pixel buffer with a brush and a pen, as the painters expect.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace kolvain {
+
+// 0x00BBGGRR, red in the low byte: how the game stores its colours.
+using TColor = std::uint32_t;
+
+// The buffer's pixels are 0x00RRGGBB (SDL's XRGB8888). This is the only place
+// that knows both layouts.
+constexpr std::uint32_t ToPixel(TColor c) noexcept
+{
+    return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+constexpr TColor FromPixel(std::uint32_t p) noexcept
+{
+    return ToPixel(p); // swapping red and blue is its own inverse
+}
+
+// Owns the pixels. Sized once; drawing never allocates.
+class PixelBuffer {
+public:
+    PixelBuffer() = default;
+    PixelBuffer(int width, int height) { Resize(width, height); }
+    void Resize(int width, int height);
+
+    int Width() const noexcept { return width_; }
+    int Height() const noexcept { return height_; }
+    std::uint32_t* Data() noexcept { return pixels_.data(); }
+    const std::uint32_t* Data() const noexcept { return pixels_.data(); }
+    std::uint32_t At(int x, int y) const noexcept { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint32_t> pixels_;
+};
+
+struct TRect {
+    int Left;
+    int Top;
+    int Right; // exclusive
+    int Bottom; // exclusive
+};
+
+// A view of a rectangle of a PixelBuffer with its own origin. The brush and pen
+// colours belong to the canvas and outlive a single paint.
+class Canvas {
+public:
+    Canvas(PixelBuffer& buffer, TRect area) noexcept;
+    explicit Canvas(PixelBuffer& buffer) noexcept;
+
+    TColor BrushColor = 0x000000;
+    TColor PenColor = 0x000000; // one pixel wide
+
+    int Width() const noexcept { return area_.Right - area_.Left; }
+    int Height() const noexcept { return area_.Bottom - area_.Top; }
+
+    // Fills with the brush; no outline. Right and bottom are exclusive.
+    void FillRect(TRect r) noexcept;
+    // One-pixel outline in the pen colour around an inside filled with the brush.
+    void Rectangle(int x1, int y1, int x2, int y2) noexcept;
+
+private:
+    void Fill(TRect r, std::uint32_t pixel) noexcept;
+
+    PixelBuffer* buffer_;
+    TRect area_;
+};
+
+} // namespace kolvain
