@@ -1,0 +1,78 @@
+// The playfield painter: sky, stars, settled cells and the falling piece, back to front.
+#include "render/Playfield.h"
+
+#include <cmath>
+
+namespace kolvain {
+
+namespace {
+
+constexpr TColor Black = 0x000000;
+constexpr int NearGrey = 64; // a star at the centre
+constexpr int FarGrey = 255; // a star at the corners or beyond
+
+// Dark near the centre, white at the reach; all in float so every build agrees.
+TColor StarGrey(const TStar& star, float cx, float cy, float reach)
+{
+    const float dx = star.X - cx;
+    const float dy = star.Y - cy;
+    const float d = std::sqrt(dx * dx + dy * dy);
+    const float level = d / reach * 191.0f + 64.0f;
+    // Truncated, then held to 64..255; tested on the float so a zero reach cannot misbehave.
+    int g = NearGrey;
+    if (level >= static_cast<float>(FarGrey))
+        g = FarGrey;
+    else if (level >= static_cast<float>(NearGrey))
+        g = static_cast<int>(level);
+    return static_cast<TColor>(g + g * 256 + g * 65536);
+}
+
+void PaintCell(Canvas& canvas, int column, int row, ColorIndex v)
+{
+    canvas.BrushColor = Colors[static_cast<std::size_t>(v)];
+    canvas.Rectangle(column * CellSize, row * CellSize, (column + 1) * CellSize, (row + 1) * CellSize);
+}
+
+} // namespace
+
+void PaintPlayfield(Canvas& canvas, int w, int h, const Game& game, const TStars& stars)
+{
+    canvas.BrushColor = Black;
+    canvas.FillRect({0, 0, w, h});
+
+    const int cx = w / 2;
+    const int cy = h / 2;
+    const auto reach = static_cast<float>(std::sqrt(static_cast<double>(cx * cx + cy * cy)));
+    for (const TStar& star : stars) {
+        // Truncation toward zero: a star at -0.5 still lands on pixel 0. The test is
+        // made on the float, before the conversion, so no position can overflow it.
+        if (!(star.X > -1.0f && star.X < static_cast<float>(w) && star.Y > -1.0f && star.Y < static_cast<float>(h)))
+            continue;
+        const auto px = static_cast<int>(star.X);
+        const auto py = static_cast<int>(star.Y);
+        const TColor grey = StarGrey(star, static_cast<float>(cx), static_cast<float>(cy), reach);
+        canvas.BrushColor = grey;
+        canvas.PenColor = grey; // also outlines every cell painted after it
+        canvas.Rectangle(px - 1, py - 1, px + 2, py + 2);
+    }
+
+    for (int r = 0; r < BoardRows; ++r) {
+        for (int c = 0; c < BoardCols; ++c) {
+            const ColorIndex v = game.Board[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+            if (v != 0)
+                PaintCell(canvas, c, r, v);
+        }
+    }
+
+    // Drawn in every state of the game, over whatever it overlaps.
+    const ShapeFrame& frame = Shapes[static_cast<std::size_t>(game.PieceKind)][static_cast<std::size_t>(game.PieceRotation)];
+    for (int i = 0; i < FrameSize; ++i) {
+        for (int j = 0; j < FrameSize; ++j) {
+            const ColorIndex v = frame[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+            if (v != 0)
+                PaintCell(canvas, game.PieceX + j, game.PieceY + i, v);
+        }
+    }
+}
+
+} // namespace kolvain

@@ -1,0 +1,25 @@
+// kolvain-replay: plays a script against the game headlessly and prints what happens.
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+
+#include "Replay.h"
+
+int main(int argc, char** argv)
+{
+    std::ios::sync_with_stdio(false);
+    if (argc > 2) {
+        std::cerr << "usage: kolvain-replay [SCRIPT]\n";
+        return kolvain::ReplayBadScript;
+    }
+    if (argc == 1)
+        return kolvain::RunReplay(std::cin, std::cout, std::cerr);
+
+    std::ifstream script(argv[1], std::ios::binary);
+    if (!script) {
+        std::cerr << "kolvain-replay: cannot read " << argv[1] << ": " << std::strerror(errno) << '\n';
+        return kolvain::ReplayIoError;
+    }
+    return kolvain::RunReplay(script, std::cout, std::cerr);
+}
