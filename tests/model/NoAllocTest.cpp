@@ -1,0 +1,81 @@
+// The model, the stars and the painter allocate nothing, however long the game runs.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "Autopilot.h"
+#include "game/Game.h"
+#include "render/Playfield.h"
+#include "stars/Stars.h"
+
+namespace {
+std::size_t allocations = 0;
+}
+
+void* operator new(std::size_t size)
+{
+    ++allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace kolvain {
+namespace {
+
+// Keeps the effects without allocating.
+class QuietEffects final : public GameEffects {
+public:
+    std::uint32_t Interval = 600;
+    int Messages = 0;
+    int Rows = 0;
+    std::uint32_t GravityInterval() const override { return Interval; }
+    void SetGravityInterval(std::uint32_t ms) override { Interval = ms; }
+    void DisableGravity() override {}
+    void SetLabel(ValueLabel, const char*) override {}
+    void PlayRowSound() override { ++Rows; }
+    void ShowMessage(const char*, const char*) override { ++Messages; }
+};
+
+TEST(NoAllocation, ALongGameThroughGameOverAllocatesNothing)
+{
+    Game game;
+    Random random;
+    QuietEffects effects;
+    TStars stars{};
+    PixelBuffer frame(249, 371);
+    Canvas canvas(frame);
+    const std::size_t before = allocations;
+
+    SetUpGame(game, random, effects, 12345);
+    InitStars(stars, random, 249, 371);
+    // A steered game clears many rows; after that, stop steering so the stack tops out.
+    testing::Autopilot pilot;
+    for (int tick = 0; tick < 40000 && effects.Messages < 3; ++tick) {
+        if (effects.Rows < 150) {
+            for (int move = 0; move < 3; ++move)
+                MovePiece(game, pilot.NextKey(game));
+        }
+        GravityStep(game, random, effects);
+        MoveStars(stars, random, 249, 371);
+        if (tick % 16 == 0)
+            PaintPlayfield(canvas, 249, 371, game, stars);
+    }
+
+    EXPECT_EQ(allocations, before);
+    EXPECT_GE(effects.Messages, 1) << "the run should reach game over";
+    EXPECT_GE(effects.Rows, 150) << "the run should remove rows down to the fastest gravity";
+    EXPECT_EQ(effects.Interval, MinInterval);
+}
+
+} // namespace
+} // namespace kolvain
