@@ -38,6 +38,8 @@ private:
 // Plays a short effect asynchronously on a channel of its own; a new call cuts
 // off the sound still playing. Never fails: a missing file plays a built-in beep.
 void PlaySoundFile(const char* path);
+// True while the last effect is still sounding.
+bool SoundFilePlaying() noexcept;
 
 // The game's "res\s1.wav" style path in this platform's spelling.
 std::string NativePath(const std::string& gamePath);

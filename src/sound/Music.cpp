@@ -1,0 +1,69 @@
+// The music steps of the window's handlers, each in its fixed order: stop, file name, open, play.
+#include "sound/Music.h"
+
+#include <algorithm>
+
+#include "toolkit/Exception.h"
+
+namespace kolvain {
+namespace {
+
+// The level label shows an int with "%i"; a positive int has at most ten digits.
+constexpr std::size_t MaxLevelDigits = 10;
+
+bool IsLevelText(const std::string& text)
+{
+    return !text.empty() && text.size() <= MaxLevelDigits
+        && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+std::string LevelTrack(const std::string& levelText)
+{
+    // The label's text becomes part of a path: anything but digits could leave res.
+    if (!IsLevelText(levelText))
+        throw Exception("The level \"" + levelText + "\" names no music track");
+    return ".\\res\\muzik" + levelText + ".mp3";
+}
+
+void StartIntro(TMediaPlayer& player)
+{
+    player.FileName = IntroTrack;
+    player.Open();
+    player.Play();
+}
+
+void StartLevelMusic(TMediaPlayer& player, const std::string& levelText)
+{
+    player.Stop();
+    player.FileName = LevelTrack(levelText);
+    player.Open();
+    player.Play();
+}
+
+void ReturnToIntro(TMediaPlayer& player)
+{
+    player.Stop();
+    player.FileName = IntroTrack;
+    player.Open();
+    player.Play();
+}
+
+void MusicCheck(TMediaPlayer& player, const std::string& levelText)
+{
+    // With nothing open there is no mode, and that is not "stopped": a track
+    // that failed to open is not retried on every tick.
+    if (!player.IsOpen() || player.Mode() != TMPModes::mpStopped)
+        return;
+    player.FileName = LevelTrack(levelText);
+    player.Open();
+    player.Play();
+}
+
+void PlayRowSound()
+{
+    PlaySoundFile(RowSound);
+}
+
+} // namespace kolvain

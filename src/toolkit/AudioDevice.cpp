@@ -1,0 +1,83 @@
+// Lazily opened SDL audio subsystem and mixer, closed once at exit.
+#include "toolkit/AudioDevice.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+namespace kolvain {
+namespace {
+
+enum class DeviceState { Untried, Open, Failed };
+
+struct Device {
+    DeviceState state = DeviceState::Untried;
+    std::string failure;
+    std::vector<AudioCloseHook> hooks;
+};
+
+Device& TheDevice()
+{
+    static Device device;
+    return device;
+}
+
+constexpr int MixChunkFrames = 1024; // ~23 ms: short enough for the row sound to feel immediate
+
+std::string TryOpen()
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return std::string("no sound device (") + SDL_GetError() + ")";
+    // Exactly our format, whatever the device wants: the built-in beep is
+    // synthesised for it.
+    if (Mix_OpenAudioDevice(MixRate, AUDIO_S16SYS, MixChannels, MixChunkFrames, nullptr, 0) != 0) {
+        std::string reason = std::string("no sound device (") + Mix_GetError() + ")";
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return reason;
+    }
+    Mix_Init(MIX_INIT_MP3); // a missing decoder shows up as a failing open of that file
+    Mix_ReserveChannels(1); // channel 0 belongs to the row sound
+    return {};
+}
+
+} // namespace
+
+const std::string& OpenAudio()
+{
+    Device& d = TheDevice();
+    // Someone quit SDL under us (a window's SDL_Quit): our mixer is stale.
+    if (d.state == DeviceState::Open && SDL_WasInit(SDL_INIT_AUDIO) == 0)
+        CloseAudio();
+    if (d.state == DeviceState::Untried) {
+        d.failure = TryOpen();
+        d.state = d.failure.empty() ? DeviceState::Open : DeviceState::Failed;
+    }
+    return d.failure;
+}
+
+void CloseAudio() noexcept
+{
+    Device& d = TheDevice();
+    if (d.state == DeviceState::Open) {
+        for (AudioCloseHook hook : d.hooks)
+            hook();
+        // After an SDL_Quit this only frees the mixer's own memory.
+        Mix_CloseAudio();
+        Mix_Quit();
+        if (SDL_WasInit(SDL_INIT_AUDIO) != 0)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    d.state = DeviceState::Untried;
+    d.failure.clear();
+}
+
+void AtAudioClose(AudioCloseHook hook)
+{
+    std::vector<AudioCloseHook>& hooks = TheDevice().hooks;
+    if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end())
+        hooks.push_back(hook);
+}
+
+} // namespace kolvain

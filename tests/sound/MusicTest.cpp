@@ -1,0 +1,182 @@
+// The music steps of the handlers and the row sound, on the dummy audio driver.
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "SoundTest.h"
+#include "ToneWav.h"
+#include "sound/Music.h"
+#include "toolkit/Exception.h"
+
+namespace kolvain::test {
+namespace {
+
+using MusicTest = SoundTest;
+using RowSoundTest = SoundTest;
+
+std::string ErrorOf(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const Exception& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+class LevelTrackTest : public ::testing::TestWithParam<const char*> {};
+
+TEST(LevelTrack, IsBuiltFromTheLevelTextAsItReads)
+{
+    EXPECT_EQ(LevelTrack("1"), ".\\res\\muzik1.mp3");
+    EXPECT_EQ(LevelTrack("30"), ".\\res\\muzik30.mp3");
+    EXPECT_EQ(LevelTrack("2147483647"), ".\\res\\muzik2147483647.mp3");
+}
+
+TEST_P(LevelTrackTest, RefusesAnythingButDigits)
+{
+    EXPECT_THROW(LevelTrack(GetParam()), Exception);
+}
+
+INSTANTIATE_TEST_SUITE_P(NotALevel, LevelTrackTest,
+                         ::testing::Values("", "-1", "1a", " 1", "1 ", "..\\..\\x", "1/../2", "1\\2", "+3", "0x1",
+                                           "12345678901", "\xd9\xa3"));
+
+TEST_F(MusicTest, StartIntroPlaysTheIntroTrack)
+{
+    PutShortMp3("intro.mp3");
+    TMediaPlayer player;
+    StartIntro(player);
+    EXPECT_EQ(player.FileName, "res\\intro.mp3");
+    EXPECT_EQ(player.Mode(), TMPModes::mpPlaying);
+}
+
+TEST_F(MusicTest, MusicCheckReopensTheLevelTrackOnceTheTrackHasEnded)
+{
+    PutShortMp3("intro.mp3");
+    PutShortMp3("muzik1.mp3");
+    TMediaPlayer player;
+    StartIntro(player);
+    MusicCheck(player, "1");
+    EXPECT_EQ(player.FileName, "res\\intro.mp3") << "a playing track is left alone";
+
+    ASSERT_TRUE(WaitFor([&] { return player.Mode() == TMPModes::mpStopped; }));
+    MusicCheck(player, "1");
+    EXPECT_EQ(player.FileName, ".\\res\\muzik1.mp3");
+    EXPECT_EQ(player.Mode(), TMPModes::mpPlaying);
+
+    // And again when that one ends: the level track loops.
+    ASSERT_TRUE(WaitFor([&] { return player.Mode() == TMPModes::mpStopped; }));
+    MusicCheck(player, "1");
+    EXPECT_EQ(player.Mode(), TMPModes::mpPlaying);
+}
+
+TEST_F(MusicTest, MusicCheckPicksTheTrackTheLevelTextNamesNow)
+{
+    PutShortMp3("muzik1.mp3");
+    PutShortMp3("muzik2.mp3");
+    TMediaPlayer player;
+    player.FileName = ".\\res\\muzik1.mp3";
+    player.Open(); // open and stopped, as right after an open
+    MusicCheck(player, "2");
+    EXPECT_EQ(player.FileName, ".\\res\\muzik2.mp3");
+    EXPECT_EQ(player.Mode(), TMPModes::mpPlaying);
+}
+
+TEST_F(MusicTest, AMissingLevelTrackFailsOnceAndLaterChecksDoNothing)
+{
+    PutShortMp3("intro.mp3");
+    TMediaPlayer player;
+    StartIntro(player);
+    ASSERT_TRUE(WaitFor([&] { return player.Mode() == TMPModes::mpStopped; }));
+
+    const std::string message = ErrorOf([&] { MusicCheck(player, "7"); });
+    EXPECT_NE(message.find("muzik7.mp3"), std::string::npos) << message;
+    EXPECT_NE(message.find("file not found"), std::string::npos) << message;
+    EXPECT_FALSE(player.IsOpen());
+    EXPECT_EQ(ErrorOf([&] { MusicCheck(player, "7"); }), "(no error)");
+}
+
+TEST_F(MusicTest, MusicCheckWithNothingOpenDoesNothing)
+{
+    TMediaPlayer player;
+    EXPECT_EQ(ErrorOf([&] { StartIntro(player); }).find("Cannot open \"res/intro.mp3\""), 0u);
+    PutShortMp3("muzik1.mp3"); // even with the track there now
+    MusicCheck(player, "1");
+    EXPECT_FALSE(player.IsOpen());
+}
+
+TEST_F(MusicTest, StartAfterAFailedIntroSaysNoDeviceIsOpen)
+{
+    PutShortMp3("muzik1.mp3");
+    TMediaPlayer player;
+    EXPECT_THROW(StartIntro(player), Exception);
+    EXPECT_EQ(ErrorOf([&] { StartLevelMusic(player, "1"); }), "No MCI device open");
+    EXPECT_FALSE(player.IsOpen());
+}
+
+TEST_F(MusicTest, StartStopsTheIntroAndPlaysTheLevelTrack)
+{
+    PutShortMp3("intro.mp3");
+    PutShortMp3("muzik3.mp3");
+    TMediaPlayer player;
+    StartIntro(player);
+    StartLevelMusic(player, "3");
+    EXPECT_EQ(player.FileName, ".\\res\\muzik3.mp3");
+    EXPECT_EQ(player.Mode(), TMPModes::mpPlaying);
+}
+
+TEST_F(MusicTest, PauseGoesBackToTheIntro)
+{
+    PutShortMp3("intro.mp3");
+    PutShortMp3("muzik1.mp3");
+    TMediaPlayer player;
+    StartIntro(player);
+    StartLevelMusic(player, "1");
+    ReturnToIntro(player);
+    EXPECT_EQ(player.FileName, "res\\intro.mp3");
+    EXPECT_EQ(player.Mode(), TMPModes::mpPlaying);
+}
+
+TEST_F(MusicTest, StartWithABadLevelTextHasStoppedTheMusicFirst)
+{
+    PutShortMp3("intro.mp3");
+    TMediaPlayer player;
+    StartIntro(player);
+    EXPECT_THROW(StartLevelMusic(player, "../1"), Exception);
+    EXPECT_EQ(player.FileName, "res\\intro.mp3");
+    EXPECT_EQ(player.Mode(), TMPModes::mpStopped);
+}
+
+TEST_F(RowSoundTest, PlaysTheRowSoundFile)
+{
+    WriteToneWav(Res("s1.wav").string(), 0.3);
+    PlayRowSound();
+    EXPECT_TRUE(SoundFilePlaying());
+    EXPECT_TRUE(WaitFor([] { return !SoundFilePlaying(); }));
+}
+
+TEST_F(RowSoundTest, AMissingOrBrokenFilePlaysTheBuiltInSoundWithoutError)
+{
+    for (const char* content : {"", "RIFF but not really a wave file"}) {
+        if (*content != '\0')
+            PutBytes("s1.wav", content);
+        EXPECT_NO_THROW(PlayRowSound());
+        EXPECT_TRUE(SoundFilePlaying()) << (*content ? "broken file" : "missing file");
+    }
+}
+
+TEST_F(RowSoundTest, ANewCallCutsOffTheSoundStillPlaying)
+{
+    WriteToneWav(Res("long.wav").string(), 3.0);
+    WriteToneWav(Res("s1.wav").string(), 0.2);
+    PlaySoundFile("res\\long.wav");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    PlayRowSound();
+    // The short sound ends well before the long one would have.
+    EXPECT_TRUE(WaitFor([] { return !SoundFilePlaying(); }, std::chrono::milliseconds(1500)));
+}
+
+} // namespace
+} // namespace kolvain::test

@@ -1,0 +1,35 @@
+// A scratch working directory with a res folder, as the game runs in, per test.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace kolvain::test {
+
+// Each test runs in its own empty directory holding "res/"; the game's
+// relative paths resolve there. The old working directory comes back after.
+class SoundTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A file in res/ of the scratch directory.
+    static std::filesystem::path Res(const std::string& name);
+    // Copies the build-made short MP3 (under a second) to res/name.
+    static void PutShortMp3(const std::string& name);
+    static void PutBytes(const std::string& name, const std::string& bytes);
+
+    std::filesystem::path dir_;
+
+private:
+    std::filesystem::path oldDir_;
+};
+
+// Polls until `done` holds or `limit` passes; the audio thread runs in real time.
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5));
+
+} // namespace kolvain::test
