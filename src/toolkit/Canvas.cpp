@@ -48,11 +48,34 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) noexcept
     if (x1 >= x2 || y1 >= y2)
         return;
     const std::uint32_t pen = ToPixel(PenColor);
-    Fill({x1 + 1, y1 + 1, x2 - 1, y2 - 1}, ToPixel(BrushColor));
-    Fill({x1, y1, x2, y1 + 1}, pen);         // top
-    Fill({x1, y2 - 1, x2, y2}, pen);         // bottom
-    Fill({x1, y1 + 1, x1 + 1, y2 - 1}, pen); // left
-    Fill({x2 - 1, y1 + 1, x2, y2 - 1}, pen); // right
+    const std::uint32_t brush = ToPixel(BrushColor);
+    // One pass over the clipped rows: pen rows at the top and bottom edge, and in
+    // between a pen pixel on each side of a brush span. Cells are painted by the
+    // hundred every frame, so this stays a single loop.
+    const int top = std::max(y1, 0);
+    const int bottom = std::min(y2, Height());
+    const int left = std::max(x1, 0);
+    const int right = std::min(x2, Width());
+    if (left >= right || top >= bottom)
+        return;
+    const int innerLeft = std::max(x1 + 1, 0);
+    const int innerRight = std::min(x2 - 1, Width());
+    const bool leftEdge = x1 >= 0;
+    const bool rightEdge = x2 - 1 < Width() && x2 - 1 > x1;
+    const auto stride = static_cast<std::size_t>(buffer_->Width());
+    std::uint32_t* row = buffer_->Data() + static_cast<std::size_t>(top + area_.Top) * stride + area_.Left;
+    for (int y = top; y < bottom; ++y, row += stride) {
+        if (y == y1 || y == y2 - 1) {
+            std::fill(row + left, row + right, pen);
+            continue;
+        }
+        if (innerLeft < innerRight)
+            std::fill(row + innerLeft, row + innerRight, brush);
+        if (leftEdge)
+            row[x1] = pen;
+        if (rightEdge)
+            row[x2 - 1] = pen;
+    }
 }
 
 } // namespace kolvain

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "Autopilot.h"
+#include "QuietEffects.h"
 #include "game/Game.h"
 #include "render/Playfield.h"
 #include "stars/Stars.h"
@@ -32,19 +33,7 @@ void operator delete(void* p, std::size_t) noexcept
 namespace kolvain {
 namespace {
 
-// Keeps the effects without allocating.
-class QuietEffects final : public GameEffects {
-public:
-    std::uint32_t Interval = 600;
-    int Messages = 0;
-    int Rows = 0;
-    std::uint32_t GravityInterval() const override { return Interval; }
-    void SetGravityInterval(std::uint32_t ms) override { Interval = ms; }
-    void DisableGravity() override {}
-    void SetLabel(ValueLabel, const char*) override {}
-    void PlayRowSound() override { ++Rows; }
-    void ShowMessage(const char*, const char*) override { ++Messages; }
-};
+using testing::QuietEffects;
 
 TEST(NoAllocation, ALongGameThroughGameOverAllocatesNothing)
 {

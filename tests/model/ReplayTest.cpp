@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -112,6 +113,42 @@ TEST(Replay, TheProgramReportsAnUnreadableScriptWithExitOne)
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+bool DiscardFrame(const std::string&, const std::string&, std::string&)
+{
+    return true;
+}
+
+// Scripts made of real commands mixed with random bytes: every one must end in a
+// clean exit 0 or a single error line with exit 2.
+TEST(Replay, RandomScriptsNeverBreakIt)
+{
+    static const char* const words[] = {"create ", "start", "pause", "tick", "stars", "key ", "state", "starlog",
+                                        "paint f", "37", "38", "39", "40", "4294967295", "-1", " ", "\r", "#"};
+    std::mt19937 rng(20261215);
+    for (int script = 0; script < 300; ++script) {
+        std::string text = rng() % 4 == 0 ? "" : "create " + std::to_string(rng()) + "\n";
+        const int pieces = static_cast<int>(rng() % 200);
+        for (int i = 0; i < pieces; ++i) {
+            switch (rng() % 4) {
+            case 0: text += static_cast<char>(rng() % 256); break;
+            case 1: text += '\n'; break;
+            default: text += words[rng() % std::size(words)]; break;
+            }
+        }
+        std::istringstream in(text);
+        std::ostringstream out;
+        std::ostringstream err;
+        const int exit = RunReplay(in, out, err, DiscardFrame);
+        const std::string message = err.str();
+        if (exit == 0) {
+            EXPECT_EQ(message, "");
+        } else {
+            EXPECT_EQ(exit, 2) << text;
+            EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+        }
+    }
 }
 
 } // namespace

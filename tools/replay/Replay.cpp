@@ -34,7 +34,7 @@ public:
     bool Logging = false;
     bool TimerOn = false;
     std::uint32_t Interval = 1000; // the timer's default until the creation sets it
-    std::string Labels[3] = {"0", "0", "0"};
+    char Labels[3][16] = {"0", "0", "0"}; // Label2, Label4, Label6
 
     std::uint32_t GravityInterval() const override { return Interval; }
     void SetGravityInterval(std::uint32_t ms) override
@@ -46,7 +46,7 @@ public:
     void DisableGravity() override { SetTimer(false); }
     void SetLabel(ValueLabel label, const char* text) override
     {
-        Labels[static_cast<int>(label)] = text;
+        std::snprintf(Labels[static_cast<int>(label)], sizeof Labels[0], "%s", text);
         out_ << "label " << LabelName(label) << ' ' << text << '\n';
     }
     void PlayRowSound() override { out_ << "sound res\\s1.wav\n"; }
@@ -134,9 +134,9 @@ std::uint64_t ParseNumber(std::string_view word, std::uint64_t max)
 
 class Replay {
 public:
-    Replay(std::ostream& out) : out_(out), effects_(out), canvas_(frame_) {}
+    Replay(std::ostream& out, FrameWriter writer) : out_(out), writer_(writer), effects_(out), canvas_(frame_) {}
 
-    // Returns false when an output file could not be written (message in ioError).
+    // Leaves a message in IoError when an output file could not be written.
     void Run(const std::vector<std::string_view>& words);
     std::string IoError;
 
@@ -153,6 +153,7 @@ private:
     void Paint(const std::string& path);
 
     std::ostream& out_;
+    FrameWriter writer_;
     LoggingEffects effects_;
     bool created_ = false;
     Game game_;
@@ -257,20 +258,26 @@ void Replay::Paint(const std::string& path)
             bytes += static_cast<char>((c >> 16) & 0xFF);
         }
     }
+    writer_(path, bytes, IoError);
+}
+
+} // namespace
+
+bool WriteFrameFile(const std::string& path, const std::string& bytes, std::string& error)
+{
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (file)
         file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (file)
         file.close();
     if (!file)
-        IoError = "cannot write " + path + ": " + std::strerror(errno);
+        error = "cannot write " + path + ": " + std::strerror(errno);
+    return static_cast<bool>(file);
 }
 
-} // namespace
-
-int RunReplay(std::istream& script, std::ostream& out, std::ostream& err)
+int RunReplay(std::istream& script, std::ostream& out, std::ostream& err, FrameWriter writer)
 {
-    Replay replay(out);
+    Replay replay(out, writer);
     std::string line;
     std::uint64_t number = 0;
     while (std::getline(script, line)) {

@@ -2,13 +2,20 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 
 namespace kolvain {
 
 enum ReplayExit { ReplayOk = 0, ReplayIoError = 1, ReplayBadScript = 2 };
 
+// Where `paint` puts its frames. Returns false with a reason when it cannot.
+using FrameWriter = bool (*)(const std::string& path, const std::string& bytes, std::string& error);
+
+// Writes the frame to the named file.
+bool WriteFrameFile(const std::string& path, const std::string& bytes, std::string& error);
+
 // Reads the script to its end or to its first malformed line. The log goes to
 // out, one error line (if any) to err. Returns the process's exit code.
-int RunReplay(std::istream& script, std::ostream& out, std::ostream& err);
+int RunReplay(std::istream& script, std::ostream& out, std::ostream& err, FrameWriter writer = WriteFrameFile);
 
 } // namespace kolvain

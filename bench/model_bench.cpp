@@ -1,0 +1,168 @@
+// Micro-benchmarks of the model, the star field, the painter and the replay harness.
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+#include <string>
+
+#include "Autopilot.h"
+#include "QuietEffects.h"
+#include "Replay.h"
+#include "game/Game.h"
+#include "render/Playfield.h"
+#include "stars/Stars.h"
+
+namespace kolvain {
+namespace {
+
+using testing::QuietEffects;
+
+// A square resting on the floor over a row that it completes. Each iteration
+// copies this position (a 1.3 KB board) and lets gravity settle it.
+Game RowAboutToGo()
+{
+    Game game;
+    game.Board[21].fill(3);
+    game.Board[21][4] = game.Board[21][5] = 0;
+    game.Board[20][0] = 6;
+    game.PieceKind = 1;
+    game.PieceX = 3;
+    game.PieceY = 19;
+    return game;
+}
+
+void BM_GravityStepRemovingARow(benchmark::State& state)
+{
+    const Game start = RowAboutToGo();
+    Random random;
+    QuietEffects effects;
+    for (auto _ : state) {
+        Game game = start;
+        effects.Interval = StartInterval;
+        GravityStep(game, random, effects);
+        benchmark::DoNotOptimize(game);
+    }
+    if (effects.Rows != static_cast<int>(state.iterations()))
+        state.SkipWithError("no row was removed");
+}
+BENCHMARK(BM_GravityStepRemovingARow);
+
+void BM_GravityStepFalling(benchmark::State& state)
+{
+    Game game;
+    game.PieceKind = 2;
+    Random random;
+    QuietEffects effects;
+    for (auto _ : state) {
+        game.PieceY = 5;
+        GravityStep(game, random, effects);
+        benchmark::DoNotOptimize(game);
+    }
+}
+BENCHMARK(BM_GravityStepFalling);
+
+void BM_MoveRefused(benchmark::State& state)
+{
+    Game game;
+    game.PieceKind = 0;
+    game.PieceRotation = 1;
+    game.PieceX = -2;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MovePiece(game, VK_LEFT));
+}
+BENCHMARK(BM_MoveRefused);
+
+void BM_MoveTaken(benchmark::State& state)
+{
+    Game game;
+    game.PieceKind = 5;
+    game.PieceX = 6;
+    int key = VK_LEFT;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(MovePiece(game, key));
+        key = key == VK_LEFT ? VK_RIGHT : VK_LEFT;
+    }
+}
+BENCHMARK(BM_MoveTaken);
+
+void BM_MoveStars(benchmark::State& state)
+{
+    Random random;
+    TStars stars{};
+    InitStars(stars, random, 249, 371);
+    for (auto _ : state) {
+        MoveStars(stars, random, 249, 371);
+        benchmark::DoNotOptimize(stars);
+    }
+}
+BENCHMARK(BM_MoveStars);
+
+// The worst frame: every star on screen and every cell filled.
+void BM_PaintFullBoard(benchmark::State& state)
+{
+    const int w = static_cast<int>(state.range(0));
+    const int h = static_cast<int>(state.range(1));
+    Game game;
+    for (int r = 0; r < BoardRows; ++r)
+        for (int c = 0; c < BoardCols; ++c)
+            game.Board[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = 1 + (r + c) % 7;
+    Random random;
+    TStars stars{};
+    InitStars(stars, random, w, h);
+    PixelBuffer frame(w, h);
+    Canvas canvas(frame);
+    for (auto _ : state) {
+        PaintPlayfield(canvas, w, h, game, stars);
+        benchmark::DoNotOptimize(frame.Data());
+    }
+}
+BENCHMARK(BM_PaintFullBoard)->Args({249, 371})->Args({311, 464});
+
+// A whole game played through the harness, from create to game over.
+std::string ScriptedGame()
+{
+    Game game;
+    Random random;
+    QuietEffects effects;
+    testing::Autopilot pilot;
+    TStars stars{};
+    std::string script = "create 424242\nstart\n";
+    SetUpGame(game, random, effects, 424242);
+    InitStars(stars, random, 249, 371);
+    for (int tick = 0; effects.Messages == 0 && tick < 100000; ++tick) {
+        if (effects.Rows < 60) {
+            const int key = pilot.NextKey(game);
+            MovePiece(game, key);
+            script += "key " + std::to_string(key) + "\n";
+        }
+        GravityStep(game, random, effects);
+        MoveStars(stars, random, 249, 371);
+        script += "tick\nstars\n";
+        if (tick % 500 == 0)
+            script += "state\n";
+    }
+    return script + "state\nstarlog\n";
+}
+
+void BM_ReplayWholeGame(benchmark::State& state)
+{
+    const std::string script = ScriptedGame();
+    std::int64_t commands = 0;
+    for (char c : script)
+        commands += c == '\n' ? 1 : 0;
+    for (auto _ : state) {
+        std::istringstream in(script);
+        std::ostringstream out;
+        std::ostringstream err;
+        if (RunReplay(in, out, err) != 0)
+            state.SkipWithError("the script failed");
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetItemsProcessed(state.iterations() * commands);
+    state.counters["commands"] = static_cast<double>(commands);
+}
+BENCHMARK(BM_ReplayWholeGame)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace kolvain
+
+BENCHMARK_MAIN();
