@@ -1,0 +1,92 @@
+// The application object: the display, the forms, the message loop with its timers and modal boxes.
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/Form.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/Timer.h"
+
+namespace kolvain {
+
+class TApplication {
+public:
+    TApplication();
+    // Closes the forms, the fonts and the display.
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    // Opens the display. The title is the executable's name without its extension.
+    // Throws Exception when there is no display to open.
+    void Initialize(const std::string& executablePath);
+    std::string Title;
+
+    // The scale new forms are laid out at: at least 120 (1.25 times the design),
+    // more where the display itself is denser.
+    int PixelsPerInch() const noexcept { return pixelsPerInch_; }
+    TimerQueue& Timers() noexcept { return timers_; }
+
+    // Creates a form, the first one being the main form, and runs its OnCreate:
+    // an exception leaving OnCreate is shown, the rest of it skipped, and the form still made.
+    template <class F>
+    F& CreateForm()
+    {
+        auto form = std::make_unique<F>(*this);
+        F& created = *form;
+        AdoptForm(std::move(form));
+        return created;
+    }
+    TForm* MainForm() const noexcept { return mainForm_; }
+
+    // Shows the main form and handles messages until it closes.
+    void Run();
+    // Waits for one event or the next timer deadline, whichever comes first, and
+    // handles what is there. Never busy: it sleeps until then.
+    void HandleMessage();
+    void Terminate() noexcept { terminated_ = true; }
+    bool Terminated() const noexcept { return terminated_; }
+    void FormClosed(TForm& form);
+
+    // Shows a modal box and returns when it is answered. Meanwhile the timers go
+    // on and the forms ignore the keyboard and the mouse.
+    void MessageBox(const std::string& text, const std::string& caption, TMsgIcon icon);
+    // The box with the error icon, the application's title and the message with
+    // its full stop. Without a display the message goes to standard error, on one line.
+    void ShowException(const std::exception& error);
+    // The box being answered now; null when none is up.
+    TMessageBox* ActiveBox() const noexcept;
+
+    // Runs a handler; an exception leaving it is shown and the program goes on.
+    template <class Action>
+    void Protect(Action&& action)
+    {
+        try {
+            action();
+        } catch (const std::exception& error) {
+            ShowException(error);
+        } catch (...) {
+            ShowException(std::runtime_error(""));
+        }
+    }
+
+private:
+    struct Modal;
+    struct Events;
+
+    void AdoptForm(std::unique_ptr<TForm> form);
+    void FireTimers();
+
+    bool initialized_ = false;
+    bool terminated_ = false;
+    int pixelsPerInch_ = 120;
+    TimerQueue timers_;
+    std::vector<std::unique_ptr<TForm>> forms_;
+    TForm* mainForm_ = nullptr;
+    std::vector<Modal*> modal_;
+};
+
+} // namespace kolvain

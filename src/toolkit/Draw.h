@@ -1,0 +1,48 @@
+// Rectangle arithmetic and the clipped drawing the widgets use on the form's pixel buffer.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/Canvas.h"
+
+namespace kolvain {
+
+// Colours the widgets use, in the game's 0x00BBGGRR layout.
+inline constexpr TColor clBlack = 0x000000;
+inline constexpr TColor clWhite = 0xFFFFFF;
+inline constexpr TColor clBlue = 0xFF0000;
+inline constexpr TColor clFuchsia = 0xFF00FF;
+inline constexpr TColor clBtnFace = 0xF0F0F0;
+inline constexpr TColor clBtnShadow = 0xA0A0A0;
+inline constexpr TColor clBtnDkShadow = 0x696969;
+inline constexpr TColor clBtnHighlight = 0xFFFFFF;
+inline constexpr TColor clBtnText = clBlack;
+inline constexpr TColor clWindowText = clBlack;
+
+constexpr bool IsEmpty(TRect r) noexcept { return r.Right <= r.Left || r.Bottom <= r.Top; }
+TRect Intersect(TRect a, TRect b) noexcept;
+// The smallest rectangle holding both; an empty one does not count.
+TRect Union(TRect a, TRect b) noexcept;
+constexpr TRect Offset(TRect r, int dx, int dy) noexcept
+{
+    return {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
+}
+constexpr bool Contains(TRect r, int x, int y) noexcept
+{
+    return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+}
+
+constexpr bool Covers(TRect outer, TRect inner) noexcept
+{
+    return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
+        inner.Bottom <= outer.Bottom;
+}
+
+// Fills r, clipped to clip and to the buffer.
+void FillClipped(PixelBuffer& buffer, TRect r, TColor color, TRect clip) noexcept;
+// One-pixel frame: top and left edges in light, bottom and right edges in dark.
+void DrawEdge(PixelBuffer& buffer, TRect r, TColor light, TColor dark, TRect clip) noexcept;
+// Copies src (its whole area) to (x, y) of dst, clipped to clip.
+void Blit(PixelBuffer& dst, int x, int y, const PixelBuffer& src, TRect clip) noexcept;
+
+} // namespace kolvain

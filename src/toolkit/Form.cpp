@@ -1,0 +1,173 @@
+// Form composition, presentation and the routing of input to its controls.
+#include "toolkit/Form.h"
+
+#include "toolkit/Application.h"
+#include "toolkit/Draw.h"
+#include "toolkit/NativeWindow.h"
+
+namespace kolvain {
+
+namespace {
+
+// The control under (x, y), children before their parent, the topmost first,
+// that takes the press; null when none does.
+TControl* PressTarget(TControl& control, int x, int y, TRect& rect)
+{
+    const auto& children = control.Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (Contains((*it)->FormRect(), x, y)) {
+            if (TControl* hit = PressTarget(**it, x, y, rect)) {
+                return hit;
+            }
+        }
+    }
+    const TRect own = control.FormRect();
+    if (control.Form() != &control && control.MouseDown(x - own.Left, y - own.Top)) {
+        rect = own;
+        return &control;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TForm::TForm(TApplication& application)
+    : application_(application), pixelsPerInch_(application.PixelsPerInch())
+{
+    Color = clBtnText;
+}
+
+TForm::~TForm() = default;
+
+int TForm::Scale(int design) const noexcept
+{
+    const long long scaled = static_cast<long long>(design < 0 ? -design : design) * pixelsPerInch_;
+    const int magnitude = static_cast<int>((scaled + 48) / 96);
+    return design < 0 ? -magnitude : magnitude;
+}
+
+void TForm::SetClientSize(int width, int height)
+{
+    buffer_.Resize(width, height);
+    SetBounds(0, 0, width, height);
+}
+
+void TForm::Show()
+{
+    if (window_ != nullptr) {
+        return;
+    }
+    Compose(*this, {0, 0, Width(), Height()});
+    window_ = std::make_unique<NativeWindow>(Caption, Width(), Height(), StayOnTop);
+    window_->Show(buffer_);
+}
+
+void TForm::Close()
+{
+    application_.FormClosed(*this);
+}
+
+void TForm::Redraw(TRect r)
+{
+    if (window_ == nullptr) {
+        return;
+    }
+    r = Intersect(r, {0, 0, Width(), Height()});
+    if (IsEmpty(r)) {
+        return;
+    }
+    Compose(*this, r);
+    PresentRect(r);
+}
+
+std::uint32_t TForm::WindowId() const noexcept
+{
+    return window_ != nullptr ? window_->Id() : 0;
+}
+
+void TForm::PushOverlay(const PixelBuffer& image, int x, int y)
+{
+    overlays_.push_back({&image, x, y});
+    Redraw({x, y, x + image.Width(), y + image.Height()});
+}
+
+void TForm::PopOverlay()
+{
+    if (overlays_.empty()) {
+        return;
+    }
+    const Overlay gone = overlays_.back();
+    overlays_.pop_back();
+    Redraw({gone.X, gone.Y, gone.X + gone.Image->Width(), gone.Y + gone.Image->Height()});
+}
+
+void TForm::KeyDown(int key)
+{
+    if (OnKeyDown && key != 0) {
+        OnKeyDown(key);
+    }
+}
+
+bool TForm::MouseDown(int x, int y)
+{
+    captured_ = PressTarget(*this, x, y, capturedRect_);
+    return captured_ != nullptr;
+}
+
+void TForm::MouseMove(int x, int y)
+{
+    if (captured_ != nullptr) {
+        captured_->MouseMove(x - capturedRect_.Left, y - capturedRect_.Top);
+    }
+}
+
+void TForm::MouseUp(int x, int y)
+{
+    TControl* target = captured_;
+    captured_ = nullptr;
+    if (target != nullptr) {
+        target->MouseUp(x - capturedRect_.Left, y - capturedRect_.Top);
+    }
+}
+
+void TForm::Exposed()
+{
+    if (window_ != nullptr) {
+        window_->Present(buffer_, {0, 0, Width(), Height()});
+    }
+}
+
+void TForm::Paint(PixelBuffer& buffer, TRect r, TRect clip)
+{
+    FillClipped(buffer, r, Color, clip);
+}
+
+void TForm::Compose(TControl& control, TRect clip)
+{
+    const TRect area = Intersect(control.FormRect(), clip);
+    if (IsEmpty(area)) {
+        return;
+    }
+    bool covered = false;
+    for (const TControl* child : control.Children()) {
+        covered = covered || (child->Opaque() && Covers(child->FormRect(), area));
+    }
+    if (!covered) {
+        control.Paint(buffer_, control.FormRect(), area);
+    }
+    for (TControl* child : control.Children()) {
+        Compose(*child, area);
+    }
+    if (&control == this) {
+        for (const Overlay& overlay : overlays_) {
+            Blit(buffer_, overlay.X, overlay.Y, *overlay.Image, area);
+        }
+    }
+}
+
+void TForm::PresentRect(TRect r)
+{
+    window_->Present(buffer_, r);
+}
+
+} // namespace kolvain

@@ -1,0 +1,90 @@
+// A top-level window: its client area composed off screen from its controls and shown at once.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/Control.h"
+#include "toolkit/Font.h"
+
+namespace kolvain {
+
+class TApplication;
+class NativeWindow;
+
+class TForm : public TControl {
+public:
+    explicit TForm(TApplication& application);
+    ~TForm() override;
+
+    TApplication& Application() const noexcept { return application_; }
+
+    std::string Caption;
+    TFont Font;
+    bool StayOnTop = false;
+    std::function<void()> OnCreate;
+    std::function<void(int key)> OnKeyDown; // virtual-key code
+
+    // The layout scale, fixed when the form is created: device pixels per 96 design pixels.
+    int PixelsPerInch() const noexcept { return pixelsPerInch_; }
+    // Design pixels (or a font height) at 96 per inch to device pixels, rounded half away from zero.
+    int Scale(int design) const noexcept;
+
+    // Fixed size: the client area never changes once the window is shown.
+    void SetClientSize(int width, int height);
+    int ClientWidth() const noexcept { return Width(); }
+    int ClientHeight() const noexcept { return Height(); }
+
+    // Composes the whole client area, then shows the window with it in one go,
+    // centred on the desktop.
+    void Show();
+    bool Visible() const noexcept { return window_ != nullptr; }
+    // The main form's Close ends the application.
+    void Close();
+
+    // Composes r from the controls (and the boxes over them) and puts it on screen now.
+    void Redraw(TRect r);
+    // The composed client area, exactly as the window shows it.
+    const PixelBuffer& Buffer() const noexcept { return buffer_; }
+    // The window system's id of the window; 0 while hidden.
+    std::uint32_t WindowId() const noexcept;
+
+    // A picture kept on top of the controls, such as a modal box; Redraw keeps
+    // it there. The picture must outlive its place in the list.
+    void PushOverlay(const PixelBuffer& image, int x, int y);
+    void PopOverlay();
+
+    // Input routed here by the message loop, in client coordinates.
+    void KeyDown(int key);
+    bool MouseDown(int x, int y) override;
+    void MouseMove(int x, int y) override;
+    void MouseUp(int x, int y) override;
+    // The window system lost our pixels (uncovered): show them again.
+    void Exposed();
+
+    TForm* Form() noexcept override { return this; }
+    void Paint(PixelBuffer& buffer, TRect r, TRect clip) override;
+
+private:
+    struct Overlay {
+        const PixelBuffer* Image;
+        int X;
+        int Y;
+    };
+
+    void Compose(TControl& control, TRect clip);
+    void PresentRect(TRect r);
+
+    TApplication& application_;
+    int pixelsPerInch_;
+    PixelBuffer buffer_;
+    std::unique_ptr<NativeWindow> window_;
+    std::vector<Overlay> overlays_;
+    TControl* captured_ = nullptr;
+    TRect capturedRect_{0, 0, 0, 0};
+};
+
+} // namespace kolvain

@@ -1,0 +1,21 @@
+// Label text rendered when the caption changes and drawn from the cache on every paint.
+#include "toolkit/Label.h"
+
+#include "toolkit/Draw.h"
+
+namespace kolvain {
+
+void TLabel::SetCaption(std::string caption)
+{
+    text_ = RenderText(Font, caption);
+    caption_ = std::move(caption);
+    SetBounds(Left(), Top(), text_.Width, text_.Height);
+}
+
+void TLabel::Paint(PixelBuffer& buffer, TRect r, TRect clip)
+{
+    FillClipped(buffer, r, Parent() != nullptr ? Parent()->BackgroundColor() : Color, clip);
+    DrawText(buffer, r.Left, r.Top, text_, Font.Color, clip);
+}
+
+} // namespace kolvain

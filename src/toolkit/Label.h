@@ -1,0 +1,26 @@
+// A line of text that sizes itself to the text, on its parent's background.
+#pragma once
+
+#include <string>
+
+#include "toolkit/Control.h"
+#include "toolkit/Font.h"
+
+namespace kolvain {
+
+class TLabel : public TControl {
+public:
+    // Set the font before the caption: the size follows the text as rendered.
+    TFont Font;
+    // Renders the text once and resizes the label to it, keeping its top-left corner.
+    void SetCaption(std::string caption);
+    const std::string& Caption() const noexcept { return caption_; }
+
+    void Paint(PixelBuffer& buffer, TRect r, TRect clip) override;
+
+private:
+    std::string caption_;
+    TextImage text_;
+};
+
+} // namespace kolvain
