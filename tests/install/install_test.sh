@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix, validates the desktop integration, and
+# starts the installed launcher to see the game come up where its music is.
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+game=
+cleanup() {
+  [[ -n $game ]] && kill "$game" 2>/dev/null || true
+  rm -rf "$prefix"
+}
+trap cleanup EXIT
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+fail() { echo "FAIL: $*"; exit 1; }
+
+for f in bin/kolvain libexec/kolvain/kolvain share/kolvain/res/intro.mp3 share/kolvain/res/muzik1.mp3 \
+         share/kolvain/res/s1.wav share/applications/org.kolvain.Kolvain.desktop \
+         share/metainfo/org.kolvain.Kolvain.metainfo.xml \
+         share/icons/hicolor/scalable/apps/org.kolvain.Kolvain.svg \
+         share/icons/hicolor/48x48/apps/org.kolvain.Kolvain.png; do
+  [[ -e $prefix/$f ]] || fail "missing $f"
+done
+desktop-file-validate "$prefix/share/applications/org.kolvain.Kolvain.desktop"
+appstreamcli validate --no-net "$prefix/share/metainfo/org.kolvain.Kolvain.metainfo.xml" >/dev/null \
+  || fail "metainfo does not validate"
+exec_name=$(sed -n 's/^Exec=//p' "$prefix/share/applications/org.kolvain.Kolvain.desktop")
+[[ -x $prefix/bin/$exec_name ]] || fail "the menu entry runs '$exec_name', which is not installed"
+
+# The launcher must work from anywhere and however it is reached.
+ln -s "$prefix/bin/kolvain" "$prefix/kolvain-link"
+cd /
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$prefix/kolvain-link" >/dev/null 2>&1 &
+game=$!
+for _ in $(seq 50); do
+  cwd=$(readlink "/proc/$game/cwd" 2>/dev/null || true)
+  exe=$(readlink "/proc/$game/exe" 2>/dev/null || true)
+  [[ $exe == "$prefix/libexec/kolvain/kolvain" ]] && break
+  sleep 0.1
+done
+[[ $exe == "$prefix/libexec/kolvain/kolvain" ]] || fail "the launcher did not start the game (exe: $exe)"
+[[ $cwd == "$prefix/share/kolvain" ]] || fail "the game runs in $cwd, not beside its music"
+kill -0 "$game" || fail "the game did not stay up"
+echo "1 passed, 0 failed"
