@@ -41,4 +41,4 @@ done
 [[ $exe == "$prefix/libexec/kolvain/kolvain" ]] || fail "the launcher did not start the game (exe: $exe)"
 [[ $cwd == "$prefix/share/kolvain" ]] || fail "the game runs in $cwd, not beside its music"
 kill -0 "$game" || fail "the game did not stay up"
-echo "1 passed, 0 failed"
+echo "installed tree, desktop entry, metainfo and launcher: ok"
