@@ -48,18 +48,26 @@ void TForm1::LayOut()
     GroupBox1.Color = clBlue;
     GroupBox1.Font = Font;
     GroupBox1.SetCaption("KOLVAİN");
+    // The names end where the design's Tahoma ends them, a wider substitute font
+    // growing to the left, so they never run into the values beside them.
     struct Place {
         TLabel& Label;
         int Left;
         int Top;
+        int Width;
         const char* Caption;
+        TAlignment Alignment;
     };
-    for (const Place& place : {Place{Label1, 24, 48, "Level :"}, Place{Label2, 73, 48, "0"},
-                               Place{Label3, 39, 70, "Hız: "}, Place{Label4, 73, 70, "0"},
-                               Place{Label5, 30, 92, "Puan:"}, Place{Label6, 73, 92, "0"}}) {
+    constexpr TAlignment Name = TAlignment::taRightJustify;
+    constexpr TAlignment Value = TAlignment::taLeftJustify;
+    for (const Place& place :
+         {Place{Label1, 24, 48, 43, "Level :", Name}, Place{Label2, 73, 48, 8, "0", Value},
+          Place{Label3, 39, 70, 28, "Hız: ", Name}, Place{Label4, 73, 70, 8, "0", Value},
+          Place{Label5, 30, 92, 37, "Puan:", Name}, Place{Label6, 73, 92, 8, "0", Value}}) {
         place.Label.SetParent(GroupBox1);
         place.Label.Font = valueFont;
-        place.Label.SetBounds(Scale(place.Left), Scale(place.Top), 0, 0);
+        place.Label.Alignment = place.Alignment;
+        place.Label.SetBounds(Scale(place.Left), Scale(place.Top), Scale(place.Width), 0);
         place.Label.SetCaption(place.Caption);
     }
     Label7.SetParent(GroupBox1);

@@ -9,7 +9,8 @@ void TLabel::SetCaption(std::string caption)
 {
     text_ = RenderText(Font, caption);
     caption_ = std::move(caption);
-    SetBounds(Left(), Top(), text_.Width, text_.Height);
+    const int left = Alignment == TAlignment::taRightJustify ? Left() + Width() - text_.Width : Left();
+    SetBounds(left, Top(), text_.Width, text_.Height);
 }
 
 void TLabel::Paint(PixelBuffer& buffer, TRect r, TRect clip)

@@ -8,11 +8,15 @@
 
 namespace kolvain {
 
+enum class TAlignment { taLeftJustify, taRightJustify };
+
 class TLabel : public TControl {
 public:
+    // Which edge stays put when the label resizes to a new text.
+    TAlignment Alignment = TAlignment::taLeftJustify;
     // Set the font before the caption: the size follows the text as rendered.
     TFont Font;
-    // Renders the text once and resizes the label to it, keeping its top-left corner.
+    // Renders the text once and resizes the label to it.
     void SetCaption(std::string caption);
     const std::string& Caption() const noexcept { return caption_; }
 

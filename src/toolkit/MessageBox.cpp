@@ -72,6 +72,7 @@ std::string ExceptionText(const std::string& message)
 
 TMessageBox::TMessageBox(const std::string& text, const std::string& caption, TMsgIcon icon, int ppi,
                          bool titleBar)
+    : text_(text), caption_(caption), icon_(icon)
 {
     const TFont font{"Tahoma", -Scaled(12, ppi), false, clWindowText};
     const int margin = Scaled(12, ppi);

@@ -22,6 +22,9 @@ public:
     TMessageBox(const std::string& text, const std::string& caption, TMsgIcon icon, int pixelsPerInch,
                 bool titleBar);
 
+    const std::string& Text() const noexcept { return text_; }
+    const std::string& Caption() const noexcept { return caption_; }
+    TMsgIcon Icon() const noexcept { return icon_; }
     const PixelBuffer& Image() const noexcept { return image_; }
     // The OK button, in the box's coordinates.
     TRect OkButton() const noexcept { return ok_; }
@@ -42,6 +45,9 @@ private:
 
     void Track(int x, int y);
 
+    std::string text_;
+    std::string caption_;
+    TMsgIcon icon_;
     PixelBuffer image_;
     TRect ok_{0, 0, 0, 0};
     TextImage okText_;

@@ -1,0 +1,122 @@
+// Labels, speed buttons and group boxes on a plain form.
+#include "WindowTest.h"
+#include "toolkit/Draw.h"
+#include "toolkit/GroupBox.h"
+#include "toolkit/Label.h"
+#include "toolkit/SpeedButton.h"
+
+namespace kolvain {
+namespace {
+
+class WidgetTest : public WindowTest {
+protected:
+    WidgetTest()
+    {
+        form.SetClientSize(300, 200);
+        panel.SetParent(form);
+        panel.SetBounds(0, 0, 300, 200);
+        panel.Color = clBlue;
+        panel.Font = {"Tahoma", -14, false, clWindowText};
+        panel.SetCaption("KOLVAİN");
+        label.SetParent(panel);
+        label.Font = {"Tahoma", -16, true, clWindowText};
+        label.SetBounds(50, 60, 10, 0);
+        button.SetParent(panel);
+        button.Font = panel.Font;
+        button.SetBounds(100, 100, 88, 55);
+        button.SetCaption("Başlat");
+        button.OnClick = [this] { ++clicks; };
+    }
+
+    TForm form{app};
+    TGroupBox panel;
+    TLabel label;
+    TSpeedButton button;
+    int clicks = 0;
+};
+
+TEST_F(WidgetTest, LabelSizesItselfToItsText)
+{
+    label.SetCaption("0");
+    const int narrow = label.Width();
+    label.SetCaption("600");
+    EXPECT_GT(label.Width(), 2 * narrow);
+    EXPECT_EQ(label.Left(), 50) << "a left-justified label keeps its left edge";
+    EXPECT_GE(label.Height(), 16);
+    label.SetCaption("5");
+    EXPECT_LT(label.Width(), 2 * narrow);
+}
+
+TEST_F(WidgetTest, RightJustifiedLabelKeepsItsRightEdge)
+{
+    label.Alignment = TAlignment::taRightJustify;
+    label.SetCaption("Hız: ");
+    EXPECT_EQ(label.Left() + label.Width(), 60);
+    label.SetCaption("Level :");
+    EXPECT_EQ(label.Left() + label.Width(), 60);
+}
+
+TEST_F(WidgetTest, LabelDrawsDarkTextOnItsParentsColour)
+{
+    label.SetCaption("Puan:");
+    form.Show();
+    const PixelBuffer& shown = form.Buffer();
+    const TRect r = label.FormRect();
+    int ink = 0;
+    int background = 0;
+    for (int y = r.Top; y < r.Bottom; ++y) {
+        for (int x = r.Left; x < r.Right; ++x) {
+            ink += shown.At(x, y) == ToPixel(clBlack) ? 1 : 0;
+            background += shown.At(x, y) == ToPixel(clBlue) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ink, 20);
+    EXPECT_GT(background, ink);
+    label.SetCaption("");
+    EXPECT_EQ(shown.At(r.Left + 2, r.Top + r.Bottom - r.Top - 4), ToPixel(clBlue)) << "old text erased";
+}
+
+TEST_F(WidgetTest, SpeedButtonClicksOnReleaseInsideOnly)
+{
+    form.Show();
+    const TRect r = button.FormRect();
+    const int x = (r.Left + r.Right) / 2;
+    const int y = (r.Top + r.Bottom) / 2;
+    EXPECT_TRUE(form.MouseDown(x, y));
+    EXPECT_TRUE(button.Down());
+    form.MouseMove(r.Right + 10, y);
+    EXPECT_FALSE(button.Down()) << "dragged off: drawn up again";
+    form.MouseUp(r.Right + 10, y);
+    EXPECT_EQ(clicks, 0);
+    form.MouseDown(x, y);
+    form.MouseMove(r.Right + 10, y);
+    form.MouseMove(x, y);
+    EXPECT_TRUE(button.Down()) << "dragged back in";
+    form.MouseUp(x, y);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(button.Down());
+}
+
+TEST_F(WidgetTest, PressedButtonLooksSunken)
+{
+    form.Show();
+    const TRect r = button.FormRect();
+    const std::uint32_t upCorner = form.Buffer().At(r.Left, r.Top);
+    form.MouseDown(r.Left + 5, r.Top + 5);
+    const std::uint32_t downCorner = form.Buffer().At(r.Left, r.Top);
+    EXPECT_EQ(upCorner, ToPixel(clBtnHighlight));
+    EXPECT_EQ(downCorner, ToPixel(clBtnShadow));
+    form.MouseUp(r.Left + 5, r.Top + 5);
+    EXPECT_EQ(form.Buffer().At(r.Left, r.Top), upCorner);
+}
+
+TEST_F(WidgetTest, PressingBesideTheButtonTakesNothing)
+{
+    form.Show();
+    EXPECT_FALSE(form.MouseDown(10, 150));
+    form.MouseUp(10, 150);
+    EXPECT_EQ(clicks, 0);
+}
+
+} // namespace
+} // namespace kolvain
