@@ -7,6 +7,7 @@
 #include "Autopilot.h"
 #include "QuietEffects.h"
 #include "Replay.h"
+#include "ScriptedGame.h"
 #include "game/Game.h"
 #include "render/Playfield.h"
 #include "stars/Stars.h"
@@ -117,35 +118,10 @@ void BM_PaintFullBoard(benchmark::State& state)
 }
 BENCHMARK(BM_PaintFullBoard)->Args({249, 371})->Args({311, 464});
 
-// A whole game played through the harness, from create to game over.
-std::string ScriptedGame()
-{
-    Game game;
-    Random random;
-    QuietEffects effects;
-    testing::Autopilot pilot;
-    TStars stars{};
-    std::string script = "create 424242\nstart\n";
-    SetUpGame(game, random, effects, 424242);
-    InitStars(stars, random, 249, 371);
-    for (int tick = 0; effects.Messages == 0 && tick < 100000; ++tick) {
-        if (effects.Rows < 60) {
-            const int key = pilot.NextKey(game);
-            MovePiece(game, key);
-            script += "key " + std::to_string(key) + "\n";
-        }
-        GravityStep(game, random, effects);
-        MoveStars(stars, random, 249, 371);
-        script += "tick\nstars\n";
-        if (tick % 500 == 0)
-            script += "state\n";
-    }
-    return script + "state\nstarlog\n";
-}
-
+// A whole game played through the harness, the autopilot steering.
 void BM_ReplayWholeGame(benchmark::State& state)
 {
-    const std::string script = ScriptedGame();
+    const std::string script = testing::ScriptedGame(424242, 20000, 0.01, 1);
     std::int64_t commands = 0;
     for (char c : script)
         commands += c == '\n' ? 1 : 0;
