@@ -1,0 +1,17 @@
+# Without composing, a build borrows the soundtrack of another: res/ becomes a link to it.
+set(KOLVAIN_RES_DIR "" CACHE PATH "An existing res folder (another build's) to use when KOLVAIN_MUSIC is OFF")
+
+set(kolvain_res_link ${CMAKE_BINARY_DIR}/res)
+if(KOLVAIN_RES_DIR)
+  if(NOT IS_DIRECTORY ${KOLVAIN_RES_DIR})
+    message(WARNING "KOLVAIN_RES_DIR ${KOLVAIN_RES_DIR} is not a folder; the game will find no music")
+  endif()
+  if(IS_SYMLINK ${kolvain_res_link} OR NOT EXISTS ${kolvain_res_link})
+    file(REMOVE ${kolvain_res_link})
+    file(CREATE_LINK ${KOLVAIN_RES_DIR} ${kolvain_res_link} SYMBOLIC)
+  else()
+    message(WARNING "${kolvain_res_link} is a real folder (composed earlier); leaving it instead of linking ${KOLVAIN_RES_DIR}")
+  endif()
+elseif(NOT EXISTS ${kolvain_res_link})
+  message(STATUS "No soundtrack in this build: set KOLVAIN_RES_DIR or turn KOLVAIN_MUSIC on")
+endif()
