@@ -35,6 +35,16 @@ inline std::array<int, 3> Triad(int root)
     return {root, root + 2, root + 4};
 }
 
+// True when the triad on `root` is major or minor in `scale`: no diminished
+// or augmented chord sours the loop.
+inline bool Consonant(const Scale& scale, int root)
+{
+    const auto at = [&](int d) { return scale[static_cast<std::size_t>(d % 7)] + (d >= 7 ? 12 : 0); };
+    const int third = at(root + 2) - at(root);
+    const int fifth = at(root + 4) - at(root);
+    return (third == 3 || third == 4) && fifth == 7;
+}
+
 inline bool InTriad(int degree, int root)
 {
     const int d = ((degree - root) % 7 + 7) % 7;

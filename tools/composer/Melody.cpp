@@ -2,6 +2,7 @@
 #include "Melody.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace composer {
 namespace {
@@ -9,7 +10,7 @@ namespace {
 constexpr int MotifSteps = 2 * StepsPerBar;
 
 // Strong beats attract notes; energy fills in the weak ones.
-std::vector<int> Rhythm(Dice& dice, double energy)
+std::vector<int> DrawRhythm(Dice& dice, double energy)
 {
     std::vector<int> onsets{0};
     for (int s = 1; s < MotifSteps; ++s) {
@@ -29,6 +30,20 @@ std::vector<int> Rhythm(Dice& dice, double energy)
             onsets.push_back(s);
     }
     return onsets;
+}
+
+// The best of three draws by note count, so a lively track never gets a
+// sleepy tune by a fluke of the dice (and a calm one no frantic one).
+std::vector<int> Rhythm(Dice& dice, double energy)
+{
+    const double wanted = 6.0 + 12.0 * energy; // onsets in two bars
+    std::vector<int> best = DrawRhythm(dice, energy);
+    for (int i = 0; i < 2; ++i) {
+        std::vector<int> other = DrawRhythm(dice, energy);
+        if (std::abs(static_cast<double>(other.size()) - wanted) < std::abs(static_cast<double>(best.size()) - wanted))
+            best = std::move(other);
+    }
+    return best;
 }
 
 int ChordRootAt(const Progression& chords, int step)

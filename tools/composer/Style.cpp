@@ -23,6 +23,17 @@ const std::vector<Progression> Bridges{
 
 constexpr double TargetSeconds = 62.0;
 
+// One of `from` whose chords are all major or minor in `mode`.
+Progression PickFor(Dice& dice, const std::vector<Progression>& from, const Mode& mode)
+{
+    std::vector<Progression> fitting;
+    for (const Progression& p : from) {
+        if (std::all_of(p.begin(), p.end(), [&](int root) { return Consonant(mode.steps, root); }))
+            fitting.push_back(p);
+    }
+    return fitting.empty() ? Progression{0, 3, 4, 0} : dice.Pick(fitting);
+}
+
 int SectionsFor(const Style& s, Dice& dice)
 {
     const double wanted = TargetSeconds + dice.Below(16) - 6.0;
@@ -45,9 +56,9 @@ Style IntroStyle()
     s.bpm = 84.0;
     s.tonic = 62; // D
     s.mode = Modes[2];
-    s.verse = {0, 5, 3, 4};
-    s.chorus = {3, 4, 2, 5};
-    s.bridge = {5, 3, 1, 4};
+    s.verse = {0, 6, 3, 4};
+    s.chorus = {2, 6, 3, 0};
+    s.bridge = {1, 3, 6, 4};
     s.energy = 0.0;
     s.leadDuty = 0.5;
     s.sections = SectionsFor(s, dice);
@@ -67,9 +78,9 @@ Style LevelStyle(int level)
     // Keys walk round the circle of fifths so neighbouring levels differ.
     s.tonic = 57 + (level * 7) % 12;
     s.mode = Modes[static_cast<std::size_t>(dice.Weighted({3.0, 3.0, 2.0, 1.5, 1.0}))];
-    s.verse = dice.Pick(Verses);
-    s.chorus = dice.Pick(Choruses);
-    s.bridge = dice.Pick(Bridges);
+    s.verse = PickFor(dice, Verses, s.mode);
+    s.chorus = PickFor(dice, Choruses, s.mode);
+    s.bridge = PickFor(dice, Bridges, s.mode);
     s.leadDuty = std::vector<double>{0.5, 0.25, 0.25, 0.125}[static_cast<std::size_t>(dice.Below(4))];
     s.sections = SectionsFor(s, dice);
     return s;
