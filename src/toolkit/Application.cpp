@@ -14,6 +14,7 @@
 #include "toolkit/Font.h"
 #include "toolkit/Keys.h"
 #include "toolkit/NativeWindow.h"
+#include "toolkit/X11Errors.h"
 
 namespace kolvain {
 
@@ -173,6 +174,7 @@ void TApplication::Initialize(const std::string& executablePath)
         throw Exception(std::string("cannot open a display (") + SDL_GetError() + ")");
     }
     initialized_ = true;
+    TolerateStaleWakeups();
     SDL_StopTextInput(); // arrow keys only: no input method in the way
     pixelsPerInch_ = DisplayPixelsPerInch();
 }
@@ -269,7 +271,7 @@ void TApplication::MessageBox(const std::string& text, const std::string& captio
 void TApplication::ShowException(const std::exception& error)
 {
     const std::string text = ExceptionText(error.what());
-    if (initialized_) {
+    if (initialized_ && !terminated_) {
         try {
             MessageBox(text, Title, TMsgIcon::Error);
             return;

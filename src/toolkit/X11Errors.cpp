@@ -1,0 +1,38 @@
+// An X error handler that forgives SDL's wake-up messages to windows already gone.
+#include "toolkit/X11Errors.h"
+
+#include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+
+#include <cstring>
+
+namespace kolvain {
+
+namespace {
+
+XErrorHandler previous = nullptr;
+
+// SDL wakes its waiting event loop by sending a message to a window over a
+// second connection; when that window is destroyed in the same instant the
+// server may run the destroy first and answer BadWindow, which Xlib's default
+// handler turns into exit(1) just as the game ends normally.
+int Handle(Display* display, XErrorEvent* error)
+{
+    if (error->request_code == X_SendEvent && error->error_code == BadWindow) {
+        return 0;
+    }
+    return previous != nullptr ? previous(display, error) : 0;
+}
+
+} // namespace
+
+void TolerateStaleWakeups() noexcept
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0 && previous == nullptr) {
+        previous = XSetErrorHandler(Handle);
+    }
+}
+
+} // namespace kolvain

@@ -1,0 +1,11 @@
+// Tolerance for one known, harmless X protocol error of SDL's event wake-ups. Private to the toolkit.
+#pragma once
+
+namespace kolvain {
+
+// On the X11 video driver, lets a wake-up message that SDL sends to a window
+// that has just been destroyed fail quietly instead of ending the process;
+// every other X error is handled as before. Does nothing on other drivers.
+void TolerateStaleWakeups() noexcept;
+
+} // namespace kolvain

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The real game under a virtual X server: the window, Start, the arrow keys and Exit.
+#   window_test.sh GAME [RES_DIR]
+# Pixels are read from screenshots; the playfield's coloured cells are the falling piece.
+set -euo pipefail
+game=$(realpath "$1")
+res=${2:-}
+here=$(dirname "$(realpath "$0")")
+source "$here/xserver.sh"
+
+work=$(mktemp -d)
+game_pid=
+cleanup() {
+  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
+  stop_xserver
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# The window whose title is exactly $1 (window titles are matched without case by xdotool).
+window_named() {
+  local id
+  for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+    [[ "$(xdotool getwindowname "$id")" == "$1" ]] && { echo "$id"; return 0; }
+  done
+  return 1
+}
+
+# Piece cells as "row,col" lines, from a screenshot of the main window.
+piece_cells() {
+  local shot=$work/shot-$1.ppm
+  import -window "$win" -depth 8 "$shot"
+  python3 "$here/cells.py" "$shot"
+}
+
+start_xserver
+export SDL_AUDIODRIVER=dummy
+cd "$work"
+[[ -n "$res" && -d "$res" ]] && ln -s "$res" res
+"$game" 2>"$work/stderr" &
+game_pid=$!
+
+# Without the soundtrack the intro fails first, in a box of its own before the window.
+win=
+for _ in $(seq 100); do
+  if win=$(window_named KOLVAIN); then break; fi
+  if box=$(window_named "$(basename "$game")"); then
+    xdotool mousemove --window "$box" 5 5 key Return
+  fi
+  sleep 0.1
+done
+[[ -n "$win" ]] || fail "no window titled KOLVAIN"
+geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/ *Geometry: //p')
+[[ "$geometry" == "657x464" ]] || fail "window is $geometry, not 657x464"
+
+# A box that a missing soundtrack raises answers to Return; without one, Return is a key the game ignores.
+click() {
+  xdotool mousemove --window "$win" "$1" "$2" click 1
+  sleep 0.3
+  xdotool key Return
+  sleep 0.1
+}
+
+start_cells=$(piece_cells start)
+[[ "$start_cells" == $'1,4\n1,5\n2,3\n2,4' ]] || fail "first piece is not the S at its entry: $start_cells"
+
+click 602 82  # Başlat
+sleep 1.5
+falling=$(piece_cells falling)
+top_row=$(head -n1 <<<"$falling" | cut -d, -f1)
+(( top_row >= 2 )) || fail "the piece did not fall after Start: $falling"
+
+click 602 162  # Beklet: gravity stops, the keys still steer
+before=$(piece_cells paused)
+xdotool key Left
+sleep 0.3
+after=$(piece_cells left)
+expected=$(awk -F, '{print $1 "," $2 - 1}' <<<"$before")
+[[ "$after" == "$expected" ]] || fail "Left moved $before to $after, expected $expected"
+xdotool key Up
+sleep 0.3
+rotated=$(piece_cells up)
+[[ "$rotated" != "$after" && $(wc -l <<<"$rotated") -eq 4 ]] || fail "Up did not turn the piece: $rotated"
+
+xdotool mousemove --window "$win" 602 246 click 1  # Çıkış
+for _ in $(seq 50); do
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$game_pid" 2>/dev/null && fail "the game is still running after Exit"
+status=0
+wait "$game_pid" || status=$?
+game_pid=
+(( status == 0 )) || { cat "$work/stderr" >&2; fail "exit code $status after Exit"; }
+echo "PASS: window, Start, arrow keys and Exit"
