@@ -15,6 +15,9 @@ WindowTest::WindowTest()
     oldDir_ = getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".";
     std::string pattern = (std::filesystem::temp_directory_path() / "kolvain-window-XXXXXX").string();
     workDir_ = mkdtemp(pattern.data()) != nullptr ? pattern : "";
+    // Never a real display or sound card, whatever the environment says.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     // No res folder here: every music step fails, as it does where the files are missing.
     if (workDir_.empty() || chdir(workDir_.c_str()) != 0) {
         ADD_FAILURE() << "no scratch directory";
