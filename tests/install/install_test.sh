@@ -33,8 +33,9 @@ cd /
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$prefix/kolvain-link" >/dev/null 2>&1 &
 game=$!
 for _ in $(seq 50); do
-  cwd=$(readlink "/proc/$game/cwd" 2>/dev/null || true)
+  # The working directory is read after the program: once the game runs, the launcher's cd is done.
   exe=$(readlink "/proc/$game/exe" 2>/dev/null || true)
+  cwd=$(readlink "/proc/$game/cwd" 2>/dev/null || true)
   [[ $exe == "$prefix/libexec/kolvain/kolvain" ]] && break
   sleep 0.1
 done
