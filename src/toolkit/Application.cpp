@@ -165,6 +165,9 @@ TApplication::~TApplication()
 void TApplication::Initialize(const std::string& executablePath)
 {
     Title = NameWithoutExtension(executablePath);
+    // The widgets' family in both weights, found while the display opens.
+    const std::string family = TFont{}.Name;
+    PrefetchFonts({{family, false}, {family, true}});
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");

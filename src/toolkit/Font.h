@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/Canvas.h"
@@ -30,6 +31,10 @@ TextImage RenderText(const TFont& font, const std::string& text, int wrapWidth =
 // The file the system's font matching picks for a family and weight. Families
 // that are not installed fall back as configured (Tahoma bold: DejaVu Sans Bold).
 std::string MatchFontFile(const std::string& family, bool bold);
+
+// Starts looking up families (name, bold) in the background, so that the
+// first MatchFontFile for them need not wait for the font configuration to load.
+void PrefetchFonts(const std::vector<std::pair<std::string, bool>>& families);
 
 // Draws the text's coverage in colour at (x, y) of the buffer, clipped to clip.
 void DrawText(PixelBuffer& buffer, int x, int y, const TextImage& text, TColor color, TRect clip) noexcept;

@@ -1,8 +1,10 @@
-// Font family names to font files, through fontconfig.
+// Font family names to font files, through fontconfig, optionally looked up ahead of time.
 #include <fontconfig/fontconfig.h>
 
+#include <future>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "toolkit/Exception.h"
 #include "toolkit/Font.h"
@@ -11,17 +13,26 @@ namespace kolvain {
 
 namespace {
 
-std::string Match(const std::string& family, bool bold)
+using FontKey = std::pair<std::string, bool>;
+using FontFiles = std::map<FontKey, std::string>;
+
+FontFiles& Known()
 {
-    // A private configuration, dropped right after the match, keeps fontconfig's
-    // caches out of the game's memory for the rest of its life.
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (config == nullptr) {
-        throw Exception("Font configuration could not be loaded");
-    }
+    static FontFiles files;
+    return files;
+}
+
+std::future<FontFiles>& Pending()
+{
+    static std::future<FontFiles> pending;
+    return pending;
+}
+
+std::string Match(FcConfig* config, const FontKey& key)
+{
     FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(key.first.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, key.second ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
@@ -36,24 +47,54 @@ std::string Match(const std::string& family, bool bold)
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
-    FcConfigDestroy(config);
-    if (file.empty()) {
-        throw Exception("No font found for " + family);
-    }
     return file;
+}
+
+FontFiles MatchAll(const std::vector<FontKey>& wanted)
+{
+    // A private configuration, loaded once for all the families and dropped right
+    // after, keeps fontconfig's caches out of the game's memory for the rest of its life.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (config == nullptr) {
+        throw Exception("Font configuration could not be loaded");
+    }
+    FontFiles files;
+    for (const FontKey& key : wanted) {
+        std::string file = Match(config, key);
+        if (!file.empty()) {
+            files.emplace(key, std::move(file));
+        }
+    }
+    FcConfigDestroy(config);
+    return files;
 }
 
 } // namespace
 
+void PrefetchFonts(const std::vector<std::pair<std::string, bool>>& families)
+{
+    Pending() = std::async(std::launch::async, [families] { return MatchAll(families); });
+}
+
 std::string MatchFontFile(const std::string& family, bool bold)
 {
-    static std::map<std::pair<std::string, bool>, std::string> known;
-    const auto key = std::make_pair(family, bold);
-    const auto found = known.find(key);
-    if (found != known.end()) {
-        return found->second;
+    FontFiles& known = Known();
+    if (Pending().valid()) {
+        try {
+            known.merge(Pending().get());
+        } catch (const std::exception&) {
+            // Looked up again below, where the failure is reported.
+        }
     }
-    return known[key] = Match(family, bold);
+    const FontKey key{family, bold};
+    auto found = known.find(key);
+    if (found == known.end()) {
+        found = known.insert(MatchAll({key}).extract(key)).position;
+    }
+    if (found == known.end() || found->second.empty()) {
+        throw Exception("No font found for " + family);
+    }
+    return found->second;
 }
 
 } // namespace kolvain
