@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "toolkit/AudioDevice.h"
 #include "toolkit/Draw.h"
@@ -168,6 +169,10 @@ void TApplication::Initialize(const std::string& executablePath)
     // The widgets' family in both weights, found while the display opens.
     const std::string family = TFont{}.Name;
     PrefetchFonts({{family, false}, {family, true}});
+    // A desktop window or nothing: never an invisible offscreen display, and no
+    // probing of Wayland without a compositor (its library complains on stderr).
+    // The environment's SDL_VIDEODRIVER still wins, as the tests' dummy driver needs.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") != nullptr ? "x11,wayland" : "x11");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -175,11 +180,11 @@ void TApplication::Initialize(const std::string& executablePath)
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Closing the window is the form's business, not an end of the program by itself.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    TolerateStaleWakeups();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
         throw Exception(std::string("cannot open a display (") + SDL_GetError() + ")");
     }
     initialized_ = true;
-    TolerateStaleWakeups();
     SDL_StopTextInput(); // arrow keys only: no input method in the way
     pixelsPerInch_ = DisplayPixelsPerInch();
 }

@@ -4,7 +4,7 @@ set -uo pipefail
 game=$1
 err=$(mktemp)
 trap 'rm -f "$err"' EXIT
-env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$game" 2>"$err" >/dev/null
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy timeout 10 "$game" 2>"$err" >/dev/null
 status=$?
 lines=$(wc -l <"$err")
 if (( status != 1 || lines != 1 )); then
