@@ -155,6 +155,7 @@ TEST_F(MainWindowTest, GameOverBoxStopsGravityWhileTheStarsMoveAndInputWaits)
     Click(form, form.SpeedButton1);
     ASSERT_TRUE(RunUntil([&] { return form.Timer1.Enabled(); }));
     form.Timer1.SetInterval(5);
+    answerer.UpMs = 300; // long enough for several star ticks
     bool sawGameOver = false;
     TStars first{};
     bool starsMoved = false;

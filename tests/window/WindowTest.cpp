@@ -92,7 +92,7 @@ void PushClick(const TForm& form, int x, int y)
 }
 
 BoxAnswerer::BoxAnswerer(TApplication& app, Millis upMs, SDL_Keycode answer)
-    : app_(app), poll_(app.Timers()), upMs_(upMs), answer_(answer)
+    : UpMs(upMs), app_(app), poll_(app.Timers()), answer_(answer)
 {
     poll_.SetInterval(2);
     poll_.SetOnTimer([this] {
@@ -112,7 +112,7 @@ BoxAnswerer::BoxAnswerer(TApplication& app, Millis upMs, SDL_Keycode answer)
         if (WhileUp) {
             WhileUp(*box);
         }
-        if (!answered_ && now - since_ >= upMs_) {
+        if (!answered_ && now - since_ >= UpMs) {
             answered_ = true;
             PushKey(answer_);
         }

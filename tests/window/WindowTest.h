@@ -43,17 +43,17 @@ public:
         bool FormVisible; // whether the main form was on screen when the box came up
     };
 
-    // Answers with the key after the box has been up for at least upMs.
+    // Answers with the key after the box has been up for at least UpMs.
     BoxAnswerer(TApplication& app, Millis upMs = 0, SDL_Keycode answer = SDLK_RETURN);
 
     std::vector<Shown> Boxes;
+    Millis UpMs; // how long a box stays up before the answer
     // Called on each poll while a box is up, from inside its modal loop.
     std::function<void(TMessageBox&)> WhileUp;
 
 private:
     TApplication& app_;
     TTimer poll_;
-    Millis upMs_;
     SDL_Keycode answer_;
     const TMessageBox* current_ = nullptr;
     Millis since_ = 0;
