@@ -1,4 +1,4 @@
-// kolvain-tone OUT.wav SECONDS: the build's tone fixture, encoded to MP3 afterwards.
+// kolvain-tone OUT.wav SECONDS [HZ]: the build's tone fixtures (0 Hz is silence), encoded to MP3 afterwards.
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -7,10 +7,11 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::cerr << "usage: kolvain-tone OUT.wav SECONDS\n";
+    if (argc != 3 && argc != 4) {
+        std::cerr << "usage: kolvain-tone OUT.wav SECONDS [HZ]\n";
         return 2;
     }
-    kolvain::test::WriteToneWav(argv[1], std::strtod(argv[2], nullptr));
+    const double hz = argc == 4 ? std::strtod(argv[3], nullptr) : 440.0;
+    kolvain::test::WriteToneWav(argv[1], std::strtod(argv[2], nullptr), hz);
     return 0;
 }
