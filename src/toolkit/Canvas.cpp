@@ -2,6 +2,7 @@
 #include "toolkit/Canvas.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kolvain {
 
@@ -34,6 +35,15 @@ void Canvas::Fill(TRect r, std::uint32_t pixel) noexcept
         return;
     const auto stride = static_cast<std::size_t>(buffer_->Width());
     std::uint32_t* row = buffer_->Data() + static_cast<std::size_t>(top) * stride;
+    // The playfield's black background is cleared on every frame: a pixel of four
+    // equal bytes is a byte fill, which the C library does far faster than a loop.
+    const std::uint32_t low = pixel & 0xFFu;
+    if (pixel == low * 0x01010101u) {
+        const std::size_t bytes = static_cast<std::size_t>(right - left) * sizeof(std::uint32_t);
+        for (int y = top; y < bottom; ++y, row += stride)
+            std::memset(row + left, static_cast<int>(low), bytes);
+        return;
+    }
     for (int y = top; y < bottom; ++y, row += stride)
         std::fill(row + left, row + right, pixel);
 }
