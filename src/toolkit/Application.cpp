@@ -14,6 +14,7 @@
 #include "toolkit/Exception.h"
 #include "toolkit/Font.h"
 #include "toolkit/Keys.h"
+#include "toolkit/MixerLibrary.h"
 #include "toolkit/NativeWindow.h"
 #include "toolkit/X11Errors.h"
 
@@ -169,6 +170,9 @@ void TApplication::Initialize(const std::string& executablePath)
     // The widgets' family in both weights, found while the display opens.
     const std::string family = TFont{}.Name;
     PrefetchFonts({{family, false}, {family, true}});
+    // The sound library and the codecs it pulls in load meanwhile too, ready
+    // for the intro the main form starts before it is shown.
+    PreloadMixer();
     // A desktop window or nothing: never an invisible offscreen display, and no
     // probing of Wayland without a compositor (its library complains on stderr).
     // The environment's SDL_VIDEODRIVER still wins, as the tests' dummy driver needs.

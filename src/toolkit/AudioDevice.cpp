@@ -5,7 +5,8 @@
 #include <vector>
 
 #include <SDL.h>
-#include <SDL_mixer.h>
+
+#include "toolkit/MixerLibrary.h"
 
 namespace kolvain {
 namespace {
@@ -28,17 +29,21 @@ constexpr int MixChunkFrames = 1024; // ~23 ms: short enough for the row sound t
 
 std::string TryOpen()
 {
+    std::string missing;
+    const MixerLibrary* mix = Mixer(missing);
+    if (mix == nullptr)
+        return missing;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return std::string("no sound device (") + SDL_GetError() + ")";
     // Exactly our format, whatever the device wants: the built-in beep is
     // synthesised for it.
-    if (Mix_OpenAudioDevice(MixRate, AUDIO_S16SYS, MixChannels, MixChunkFrames, nullptr, 0) != 0) {
-        std::string reason = std::string("no sound device (") + Mix_GetError() + ")";
+    if (mix->OpenAudioDevice(MixRate, AUDIO_S16SYS, MixChannels, MixChunkFrames, nullptr, 0) != 0) {
+        std::string reason = std::string("no sound device (") + SDL_GetError() + ")";
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return reason;
     }
-    Mix_Init(MIX_INIT_MP3); // a missing decoder shows up as a failing open of that file
-    Mix_ReserveChannels(1); // channel 0 belongs to the row sound
+    mix->Init(MIX_INIT_MP3); // a missing decoder shows up as a failing open of that file
+    mix->ReserveChannels(1); // channel 0 belongs to the row sound
     return {};
 }
 
@@ -64,8 +69,8 @@ void CloseAudio() noexcept
         for (AudioCloseHook hook : d.hooks)
             hook();
         // After an SDL_Quit this only frees the mixer's own memory.
-        Mix_CloseAudio();
-        Mix_Quit();
+        LoadedMixer().CloseAudio();
+        LoadedMixer().Quit();
         if (SDL_WasInit(SDL_INIT_AUDIO) != 0)
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }

@@ -5,10 +5,9 @@
 #include <fstream>
 #include <vector>
 
-#include <SDL_mixer.h>
-
 #include "toolkit/AudioDevice.h"
 #include "toolkit/Exception.h"
+#include "toolkit/MixerLibrary.h"
 
 namespace kolvain {
 
@@ -37,10 +36,10 @@ void Release(Track& p) noexcept
     if (p.music == nullptr)
         return;
     if (streamOwner == &p) {
-        Mix_HaltMusic();
+        LoadedMixer().HaltMusic();
         streamOwner = nullptr;
     }
-    Mix_FreeMusic(p.music);
+    LoadedMixer().FreeMusic(p.music);
     p.music = nullptr;
     p.stoppedAt = 0.0;
     std::erase(OpenPlayers(), &p);
@@ -70,7 +69,7 @@ void CheckReadable(const std::string& path)
 
 bool InStream(const Track& p) noexcept
 {
-    return streamOwner == &p && Mix_PlayingMusic() != 0;
+    return streamOwner == &p && LoadedMixer().PlayingMusic() != 0;
 }
 
 } // namespace
@@ -92,9 +91,9 @@ void TMediaPlayer::Open()
         CannotOpen(path, noDevice);
     CheckReadable(path);
     // Streams from the file: opening costs a header read, not a decode.
-    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    Mix_Music* music = LoadedMixer().LoadMUS(path.c_str());
     if (music == nullptr)
-        CannotOpen(path, std::string("not a playable audio file (") + Mix_GetError() + ")");
+        CannotOpen(path, std::string("not a playable audio file (") + SDL_GetError() + ")");
     AtAudioClose(ReleaseAll);
     impl_->music = music;
     OpenPlayers().push_back(impl_.get());
@@ -105,17 +104,17 @@ void TMediaPlayer::Play()
     if (impl_->music == nullptr)
         throw Exception(NothingOpen);
     if (InStream(*impl_)) {
-        Mix_ResumeMusic(); // back from Stop, or still playing: either way it plays on
+        LoadedMixer().ResumeMusic(); // back from Stop, or still playing: either way it plays on
         impl_->stoppedAt = 0.0;
         return;
     }
     // A finished track starts over; one stopped and then pushed out of the
     // stream by another player resumes where it was.
-    if (Mix_PlayMusic(impl_->music, 1) != 0)
-        throw Exception("Cannot play \"" + NativePath(FileName) + "\": " + Mix_GetError());
+    if (LoadedMixer().PlayMusic(impl_->music, 1) != 0)
+        throw Exception("Cannot play \"" + NativePath(FileName) + "\": " + SDL_GetError());
     streamOwner = impl_.get();
     if (impl_->stoppedAt > 0.0)
-        Mix_SetMusicPosition(impl_->stoppedAt);
+        LoadedMixer().SetMusicPosition(impl_->stoppedAt);
     impl_->stoppedAt = 0.0;
 }
 
@@ -125,9 +124,9 @@ void TMediaPlayer::Stop()
         throw Exception(NothingOpen);
     if (!InStream(*impl_))
         return;
-    const double at = Mix_GetMusicPosition(impl_->music);
+    const double at = LoadedMixer().GetMusicPosition(impl_->music);
     impl_->stoppedAt = at > 0.0 ? at : 0.0;
-    Mix_PauseMusic();
+    LoadedMixer().PauseMusic();
 }
 
 void TMediaPlayer::Close() noexcept
@@ -145,7 +144,7 @@ TMPModes TMediaPlayer::Mode() const noexcept
     if (impl_->music == nullptr)
         return TMPModes::mpNotReady;
     // An open track is stopped until played, after Stop, and once it has ended.
-    return InStream(*impl_) && Mix_PausedMusic() == 0 ? TMPModes::mpPlaying : TMPModes::mpStopped;
+    return InStream(*impl_) && LoadedMixer().PausedMusic() == 0 ? TMPModes::mpPlaying : TMPModes::mpStopped;
 }
 
 std::string NativePath(const std::string& gamePath)

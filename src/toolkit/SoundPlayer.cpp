@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
-#include <SDL_mixer.h>
-
 #include "toolkit/AudioDevice.h"
 #include "toolkit/MediaPlayer.h"
+#include "toolkit/MixerLibrary.h"
 
 namespace kolvain {
 namespace {
@@ -26,11 +25,11 @@ Effects effects;
 
 void FreeEffects() noexcept
 {
-    Mix_HaltChannel(EffectChannel);
+    LoadedMixer().HaltChannel(EffectChannel);
     if (effects.loaded != nullptr)
-        Mix_FreeChunk(effects.loaded);
+        LoadedMixer().FreeChunk(effects.loaded);
     if (effects.beep != nullptr)
-        Mix_FreeChunk(effects.beep);
+        LoadedMixer().FreeChunk(effects.beep);
     effects.loaded = nullptr;
     effects.loadedPath.clear();
     effects.beep = nullptr;
@@ -51,7 +50,7 @@ Mix_Chunk* Beep()
         for (int c = 0; c < MixChannels; ++c)
             effects.beepSamples[static_cast<std::size_t>(i) * MixChannels + c] = static_cast<std::int16_t>(v * 32767.0);
     }
-    effects.beep = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(effects.beepSamples.data()),
+    effects.beep = LoadedMixer().QuickLoad_RAW(reinterpret_cast<Uint8*>(effects.beepSamples.data()),
                                      static_cast<Uint32>(effects.beepSamples.size() * sizeof(std::int16_t)));
     return effects.beep;
 }
@@ -62,8 +61,8 @@ Mix_Chunk* Load(const std::string& path)
     if (effects.loaded != nullptr && effects.loadedPath == path)
         return effects.loaded;
     if (effects.loaded != nullptr)
-        Mix_FreeChunk(effects.loaded);
-    effects.loaded = Mix_LoadWAV(path.c_str());
+        LoadedMixer().FreeChunk(effects.loaded);
+    effects.loaded = LoadedMixer().LoadWAV(path.c_str());
     effects.loadedPath = effects.loaded != nullptr ? path : std::string();
     return effects.loaded;
 }
@@ -75,18 +74,18 @@ void PlaySoundFile(const char* path)
     if (!OpenAudio().empty())
         return; // nothing to hear on, and an effect has no way to complain
     AtAudioClose(FreeEffects);
-    Mix_HaltChannel(EffectChannel); // the new sound cuts off the old one
+    LoadedMixer().HaltChannel(EffectChannel); // the new sound cuts off the old one
     Mix_Chunk* chunk = Load(NativePath(path != nullptr ? path : ""));
     if (chunk == nullptr)
         chunk = Beep();
     if (chunk != nullptr)
-        Mix_PlayChannel(EffectChannel, chunk, 0);
+        LoadedMixer().PlayChannel(EffectChannel, chunk, 0);
 }
 
 bool SoundFilePlaying() noexcept
 {
     const bool anything = effects.loaded != nullptr || effects.beep != nullptr;
-    return anything && Mix_Playing(EffectChannel) != 0;
+    return anything && LoadedMixer().Playing(EffectChannel) != 0;
 }
 
 } // namespace kolvain
