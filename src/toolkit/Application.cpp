@@ -44,6 +44,17 @@ int DisplayPixelsPerInch()
     return std::clamp(static_cast<int>(std::lround(dpi)), Least, Most);
 }
 
+// Two costs of opening the display that buy this game nothing; a user's own
+// settings still win. Xlib parses the locale's compose table (thousands of lines)
+// for text input, and the game reads arrow keys with text input stopped. Without
+// a session bus, D-Bus would start one (a fork and an exec) for the screen saver
+// and input method services, and the game uses neither.
+void SkipUnusedDesktopServices()
+{
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+}
+
 } // namespace
 
 // A box being answered, and where it is shown: over a visible form, or in a
@@ -185,6 +196,7 @@ void TApplication::Initialize(const std::string& executablePath)
     // Closing the window is the form's business, not an end of the program by itself.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     TolerateStaleWakeups();
+    SkipUnusedDesktopServices();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
         throw Exception(std::string("cannot open a display (") + SDL_GetError() + ")");
     }
