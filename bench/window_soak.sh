@@ -39,7 +39,7 @@ rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
 # another key, or Return to answer the game-over box.
 play() {
   local win=$1 until=$2
-  local keys=(Left Right Up Down Left Right Down Down Space a Escape Return)
+  local keys=(Left Right Up Down Left Right Down Down space a Escape Return)
   while (( $(date +%s) < until )); do
     case $((RANDOM % 20)) in
       0) xdotool mousemove --window "$win" "${start_button[@]}" click 1 ;;
