@@ -79,7 +79,8 @@ run() {
   if [[ $status -ne 0 ]]; then
     echo "$label: the game did not exit cleanly:"; cat "$root/build-soak/window-$label.err"; return 1
   fi
-  if (( late - early >= 1024 )); then
+  # The sanitizer keeps freed memory in quarantine, so only the normal build's figure counts.
+  if [[ $label == normal ]] && (( late - early >= 1024 )); then
     echo "$label: memory grew by a megabyte or more"; return 1
   fi
 }
