@@ -21,8 +21,10 @@ void CloseAudio() noexcept;
 using AudioCloseHook = void (*)() noexcept;
 void AtAudioClose(AudioCloseHook hook);
 
-// The format the mixer is opened with; SDL converts for the device.
+// The format the mixer is opened with; SDL converts for the device. One channel:
+// the soundtrack and the effects are all mono, so a second would only double the
+// decoder's conversion and the mixing for two identical sides.
 inline constexpr int MixRate = 44100;
-inline constexpr int MixChannels = 2;
+inline constexpr int MixChannels = 1;
 
 } // namespace kolvain
