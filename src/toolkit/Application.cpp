@@ -181,9 +181,6 @@ void TApplication::Initialize(const std::string& executablePath)
     // The widgets' family in both weights, found while the display opens.
     const std::string family = TFont{}.Name;
     PrefetchFonts({{family, false}, {family, true}});
-    // The sound library and the codecs it pulls in load meanwhile too, ready
-    // for the intro the main form starts before it is shown.
-    PreloadMixer();
     // A desktop window or nothing: never an invisible offscreen display, and no
     // probing of Wayland without a compositor (its library complains on stderr).
     // The environment's SDL_VIDEODRIVER still wins, as the tests' dummy driver needs.
@@ -201,6 +198,10 @@ void TApplication::Initialize(const std::string& executablePath)
         throw Exception(std::string("cannot open a display (") + SDL_GetError() + ")");
     }
     initialized_ = true;
+    // The sound library and the codecs it pulls in load while the main form is
+    // laid out, ready for the intro it starts before it is shown. Not earlier:
+    // beside the display's own start-up the loading only slowed that down.
+    PreloadMixer();
     SDL_StopTextInput(); // arrow keys only: no input method in the way
     pixelsPerInch_ = DisplayPixelsPerInch();
 }
