@@ -25,7 +25,7 @@ Device& TheDevice()
     return device;
 }
 
-constexpr int MixChunkFrames = 1024; // ~23 ms: short enough for the row sound to feel immediate
+constexpr int MixChunkFrames = 2048; // ~46 ms: the row sound still feels immediate, and the audio thread wakes half as often
 
 std::string TryOpen()
 {
