@@ -6,21 +6,13 @@
 
 #include "Replay.h"
 
-namespace {
-
-bool DiscardFrame(const std::string&, const std::string&, std::string&)
-{
-    return true; // a fuzzer must not write files wherever a script names
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     std::ostringstream out;
     std::ostringstream err;
-    const int exit = kolvain::RunReplay(in, out, err, DiscardFrame);
+    // A fuzzer must not write files wherever a script names.
+    const int exit = kolvain::RunReplay(in, out, err, kolvain::DiscardFrame);
     const std::string message = err.str();
     const bool clean = (exit == 0 && message.empty())
         || (exit == 2 && !message.empty() && message.find('\n') == message.size() - 1);

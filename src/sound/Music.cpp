@@ -2,6 +2,7 @@
 #include "sound/Music.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "toolkit/Exception.h"
 
@@ -17,6 +18,14 @@ bool IsLevelText(const std::string& text)
         && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The tail every music step ends with: the file name, open, play.
+void OpenAndPlay(TMediaPlayer& player, std::string fileName)
+{
+    player.FileName = std::move(fileName);
+    player.Open();
+    player.Play();
+}
+
 } // namespace
 
 std::string LevelTrack(const std::string& levelText)
@@ -29,25 +38,19 @@ std::string LevelTrack(const std::string& levelText)
 
 void StartIntro(TMediaPlayer& player)
 {
-    player.FileName = IntroTrack;
-    player.Open();
-    player.Play();
+    OpenAndPlay(player, IntroTrack);
 }
 
 void StartLevelMusic(TMediaPlayer& player, const std::string& levelText)
 {
     player.Stop();
-    player.FileName = LevelTrack(levelText);
-    player.Open();
-    player.Play();
+    OpenAndPlay(player, LevelTrack(levelText));
 }
 
 void ReturnToIntro(TMediaPlayer& player)
 {
     player.Stop();
-    player.FileName = IntroTrack;
-    player.Open();
-    player.Play();
+    OpenAndPlay(player, IntroTrack);
 }
 
 void MusicCheck(TMediaPlayer& player, const std::string& levelText)
@@ -56,9 +59,7 @@ void MusicCheck(TMediaPlayer& player, const std::string& levelText)
     // that failed to open is not retried on every tick.
     if (!player.IsOpen() || player.Mode() != TMPModes::mpStopped)
         return;
-    player.FileName = LevelTrack(levelText);
-    player.Open();
-    player.Play();
+    OpenAndPlay(player, LevelTrack(levelText));
 }
 
 void PlayRowSound()

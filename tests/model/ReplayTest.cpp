@@ -115,11 +115,6 @@ TEST(Replay, TheProgramReportsAnUnreadableScriptWithExitOne)
     EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
-bool DiscardFrame(const std::string&, const std::string&, std::string&)
-{
-    return true;
-}
-
 // Scripts made of real commands mixed with random bytes: every one must end in a
 // clean exit 0 or a single error line with exit 2.
 TEST(Replay, RandomScriptsNeverBreakIt)

@@ -275,6 +275,11 @@ bool WriteFrameFile(const std::string& path, const std::string& bytes, std::stri
     return static_cast<bool>(file);
 }
 
+bool DiscardFrame(const std::string&, const std::string&, std::string&)
+{
+    return true;
+}
+
 int RunReplay(std::istream& script, std::ostream& out, std::ostream& err, FrameWriter writer)
 {
     Replay replay(out, writer);

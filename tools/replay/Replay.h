@@ -14,6 +14,9 @@ using FrameWriter = bool (*)(const std::string& path, const std::string& bytes, 
 // Writes the frame to the named file.
 bool WriteFrameFile(const std::string& path, const std::string& bytes, std::string& error);
 
+// Throws the frame away: for runs that must not write files wherever a script says.
+bool DiscardFrame(const std::string& path, const std::string& bytes, std::string& error);
+
 // Reads the script to its end or to its first malformed line. The log goes to
 // out, one error line (if any) to err. Returns the process's exit code.
 int RunReplay(std::istream& script, std::ostream& out, std::ostream& err, FrameWriter writer = WriteFrameFile);
