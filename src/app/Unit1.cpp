@@ -7,7 +7,7 @@
 #include "render/Playfield.h"
 #include "sound/Music.h"
 #include "toolkit/Application.h"
-#include "toolkit/Draw.h"
+#include "canvas/Draw.h"
 
 namespace kolvain {
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/Random.h"
+#include "input/VirtualKeys.h"
 
 namespace kolvain {
 
@@ -28,12 +29,6 @@ using TBoard = std::array<std::array<ColorIndex, BoardCols>, BoardRows>;
 // Shapes[kind][rotation][row][column]; a higher rotation is a quarter turn clockwise.
 extern const ShapeTable Shapes;
 extern const std::array<ColorWord, 8> Colors;
-
-// Virtual-key codes the player steers with.
-constexpr int VK_LEFT = 0x25;
-constexpr int VK_UP = 0x26;
-constexpr int VK_RIGHT = 0x27;
-constexpr int VK_DOWN = 0x28;
 
 constexpr std::uint32_t StartInterval = 600; // ms between gravity steps at start-up
 constexpr std::uint32_t IntervalStep = 5;    // ms taken off per removed row

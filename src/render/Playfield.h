@@ -3,7 +3,7 @@
 
 #include "game/Game.h"
 #include "stars/Stars.h"
-#include "toolkit/Canvas.h"
+#include "canvas/Canvas.h"
 
 namespace kolvain {
 

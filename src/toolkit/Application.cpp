@@ -1,22 +1,13 @@
-// Start-up of the display, the message loop, timers, modal boxes and the exception display.
+// The message loop, timers, modal boxes and the exception display.
 #include "toolkit/Application.h"
 
-#include <SDL.h>
-
 #include <algorithm>
-#include <climits>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
-#include "toolkit/AudioDevice.h"
-#include "toolkit/Draw.h"
+#include "canvas/Draw.h"
+#include "platform/Platform.h"
 #include "toolkit/Exception.h"
-#include "toolkit/Font.h"
-#include "toolkit/Keys.h"
-#include "toolkit/MixerLibrary.h"
-#include "toolkit/NativeWindow.h"
-#include "toolkit/X11Errors.h"
+#include "toolkit/MediaPlayer.h"
 
 namespace kolvain {
 
@@ -33,146 +24,76 @@ std::string NameWithoutExtension(const std::string& path)
     return name;
 }
 
-int DisplayPixelsPerInch()
+// The layout scale: at least 120 (1.25 times the design, the smallest scale at
+// which the whole board shows), more where the desktop asks for it.
+int LayoutPixelsPerInch(int desktop)
 {
-    constexpr int Least = 120; // 1.25: the smallest scale at which the whole board shows
+    constexpr int Least = 120;
     constexpr int Most = 240;
-    float dpi = 0.0f;
-    if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0 || !(dpi >= 96.0f && dpi <= 480.0f)) {
-        return Least; // no or implausible figure from the display
-    }
-    return std::clamp(static_cast<int>(std::lround(dpi)), Least, Most);
-}
-
-// Two costs of opening the display that buy this game nothing; a user's own
-// settings still win. Xlib parses the locale's compose table (thousands of lines)
-// for text input, and the game reads arrow keys with text input stopped. Without
-// a session bus, D-Bus would start one (a fork and an exec) for the screen saver
-// and input method services, and the game uses neither.
-void SkipUnusedDesktopServices()
-{
-    setenv("XCOMPOSEFILE", "/dev/null", 0);
-    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    return desktop == 0 ? Least : std::clamp(desktop, Least, Most);
 }
 
 } // namespace
 
-// A box being answered, and where it is shown: over a visible form, or in a
-// window of its own while there is none yet.
-struct TApplication::Modal {
-    TMessageBox Box;
-    TForm* Host = nullptr;
-    std::unique_ptr<NativeWindow> Window;
-    int X = 0;
-    int Y = 0;
-
-    std::uint32_t WindowId() const noexcept { return Host != nullptr ? Host->WindowId() : Window->Id(); }
-};
-
-// The translation of window-system events into calls on forms and boxes.
+// The window system's events as calls on forms and boxes.
 struct TApplication::Events {
-    static void Dispatch(TApplication& app, const SDL_Event& event)
+    static void Dispatch(TApplication& app, const platform::Event& event)
     {
-        Modal* modal = app.modal_.empty() ? nullptr : app.modal_.back();
-        TForm* form = app.mainForm_;
+        using Type = platform::Event::Type;
+        TMessageBox* box = app.ActiveBox();
+        TForm* form = app.FormOfWindow(event.window);
         switch (event.type) {
-        case SDL_QUIT:
+        case Type::Quit:
             app.Terminate();
             break;
-        case SDL_WINDOWEVENT:
-            Window(app, event.window);
-            break;
-        case SDL_KEYDOWN: {
-            const int key = VirtualKeyFromSdl(event.key.keysym.sym);
-            if (modal != nullptr) {
-                modal->Box.KeyDown(key);
-            } else if (form != nullptr) {
-                app.Protect([&] { form->KeyDown(key); });
+        case Type::Exposed:
+            if (form != nullptr) {
+                form->Exposed();
             }
             break;
-        }
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT) {
-                Mouse(app, event.type, event.button.windowID, event.button.x, event.button.y);
+        case Type::Close:
+            // The title bar's close button does what the form's own way out
+            // does; while a box is up only the box itself can be closed.
+            if (form != nullptr && (box == nullptr || form == box)) {
+                app.Protect([form] { form->Close(); });
             }
             break;
-        case SDL_MOUSEMOTION:
-            Mouse(app, event.type, event.motion.windowID, event.motion.x, event.motion.y);
+        case Type::KeyDown:
+            // A box takes every key while it is up, whichever window has the focus.
+            if (TForm* target = box != nullptr ? box : app.mainForm_) {
+                app.Protect([&] { target->KeyDown(event.key); });
+            }
             break;
-        default:
+        case Type::MouseDown:
+        case Type::MouseUp:
+        case Type::MouseMove:
+            if (form != nullptr && (box == nullptr || form == box)) {
+                app.Protect([&] { Mouse(*form, event); });
+            }
             break;
         }
     }
 
-    static void Window(TApplication& app, const SDL_WindowEvent& event)
+    static void Mouse(TForm& form, const platform::Event& event)
     {
-        for (Modal* modal : app.modal_) {
-            if (modal->Window != nullptr && modal->Window->Id() == event.windowID) {
-                if (event.event == SDL_WINDOWEVENT_EXPOSED) {
-                    modal->Window->Present(modal->Box.Image(), {0, 0, modal->Box.Image().Width(), modal->Box.Image().Height()});
-                } else if (event.event == SDL_WINDOWEVENT_CLOSE) {
-                    modal->Box.Close();
-                }
-                return;
-            }
+        using Type = platform::Event::Type;
+        if (event.type == Type::MouseDown) {
+            form.MouseDown(event.x, event.y);
+        } else if (event.type == Type::MouseUp) {
+            form.MouseUp(event.x, event.y);
+        } else {
+            form.MouseMove(event.x, event.y);
         }
-        TForm* form = app.mainForm_;
-        if (form == nullptr || form->WindowId() != event.windowID) {
-            return;
-        }
-        if (event.event == SDL_WINDOWEVENT_EXPOSED) {
-            form->Exposed();
-        } else if (event.event == SDL_WINDOWEVENT_CLOSE && app.modal_.empty()) {
-            // The title bar's close button does what the form's own way out does.
-            app.Protect([&] { form->Close(); });
-        }
-    }
-
-    static void Mouse(TApplication& app, Uint32 type, Uint32 windowId, int x, int y)
-    {
-        if (!app.modal_.empty()) {
-            Modal& modal = *app.modal_.back();
-            if (modal.WindowId() != windowId) {
-                return;
-            }
-            const int bx = x - modal.X;
-            const int by = y - modal.Y;
-            if (type == SDL_MOUSEBUTTONDOWN) {
-                modal.Box.MouseDown(bx, by);
-            } else if (type == SDL_MOUSEBUTTONUP) {
-                modal.Box.MouseUp(bx, by);
-            } else {
-                modal.Box.MouseMove(bx, by);
-            }
-            return;
-        }
-        TForm* form = app.mainForm_;
-        if (form == nullptr || form->WindowId() != windowId) {
-            return;
-        }
-        app.Protect([&] {
-            if (type == SDL_MOUSEBUTTONDOWN) {
-                form->MouseDown(x, y);
-            } else if (type == SDL_MOUSEBUTTONUP) {
-                form->MouseUp(x, y);
-            } else {
-                form->MouseMove(x, y);
-            }
-        });
     }
 };
 
-TApplication::TApplication() : timers_([] { return static_cast<Millis>(SDL_GetTicks64()); }) {}
+TApplication::TApplication() : timers_([] { return platform::Now(); }) {}
 
 TApplication::~TApplication()
 {
     forms_.clear(); // the windows and the media player with them
     CloseAudio();
-    ReleaseFonts();
-    if (initialized_) {
-        SDL_Quit();
-    }
+    platform::CloseDisplay();
 }
 
 void TApplication::Initialize(const std::string& executablePath)
@@ -180,30 +101,12 @@ void TApplication::Initialize(const std::string& executablePath)
     Title = NameWithoutExtension(executablePath);
     // The widgets' family in both weights, found while the display opens.
     const std::string family = TFont{}.Name;
-    PrefetchFonts({{family, false}, {family, true}});
-    // A desktop window or nothing: never an invisible offscreen display, and no
-    // probing of Wayland without a compositor (its library complains on stderr).
-    // The environment's SDL_VIDEODRIVER still wins, as the tests' dummy driver needs.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") != nullptr ? "x11,wayland" : "x11");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    // A desktop game that waits for keys: the screen saver may come as it would anyway.
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // Closing the window is the form's business, not an end of the program by itself.
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    TolerateStaleWakeups();
-    SkipUnusedDesktopServices();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
-        throw Exception(std::string("cannot open a display (") + SDL_GetError() + ")");
-    }
+    platform::OpenDisplay({{family, false}, {family, true}});
     initialized_ = true;
-    // The sound library and the codecs it pulls in load while the main form is
-    // laid out, ready for the intro it starts before it is shown. Not earlier:
-    // beside the display's own start-up the loading only slowed that down.
-    PreloadMixer();
-    SDL_StopTextInput(); // arrow keys only: no input method in the way
-    pixelsPerInch_ = DisplayPixelsPerInch();
+    // The sound output gets ready while the main form is laid out, for the
+    // intro it starts before it is shown.
+    PrepareAudio();
+    pixelsPerInch_ = LayoutPixelsPerInch(platform::DesktopPixelsPerInch());
 }
 
 void TApplication::AdoptForm(std::unique_ptr<TForm> form)
@@ -232,15 +135,12 @@ void TApplication::HandleMessage()
 {
     const Millis now = timers_.Now();
     const std::optional<Millis> next = timers_.NextDeadline();
-    SDL_Event event;
-    int got = 0;
+    std::optional<Millis> wait;
     if (next) {
-        const Millis wait = *next > now ? *next - now : 0;
-        got = SDL_WaitEventTimeout(&event, static_cast<int>(std::min<Millis>(wait, INT_MAX)));
-    } else {
-        got = SDL_WaitEvent(&event);
+        wait = *next > now ? *next - now : 0;
     }
-    if (got != 0) {
+    platform::Event event;
+    if (platform::WaitEvent(event, wait)) {
         Events::Dispatch(*this, event);
     }
     FireTimers();
@@ -265,34 +165,41 @@ void TApplication::FormClosed(TForm& form)
     }
 }
 
+void TApplication::FormShown(TForm& form)
+{
+    shown_.push_back(&form);
+}
+
+void TApplication::FormHidden(TForm& form) noexcept
+{
+    std::erase(shown_, &form);
+}
+
+TForm* TApplication::FormOfWindow(std::uint32_t windowId) const noexcept
+{
+    for (TForm* form : shown_) {
+        if (form->WindowId() == windowId) {
+            return form;
+        }
+    }
+    return nullptr;
+}
+
 TMessageBox* TApplication::ActiveBox() const noexcept
 {
-    return modal_.empty() ? nullptr : &modal_.back()->Box;
+    return modal_.empty() ? nullptr : modal_.back();
 }
 
 void TApplication::MessageBox(const std::string& text, const std::string& caption, TMsgIcon icon)
 {
-    TForm* host = mainForm_ != nullptr && mainForm_->Visible() ? mainForm_ : nullptr;
-    Modal modal{TMessageBox(text, caption, icon, pixelsPerInch_, host != nullptr), host, nullptr, 0, 0};
-    const PixelBuffer& image = modal.Box.Image();
-    if (host != nullptr) {
-        modal.X = std::max(0, (host->ClientWidth() - image.Width()) / 2);
-        modal.Y = std::max(0, (host->ClientHeight() - image.Height()) / 2);
-        modal.Box.OnChange = [&modal](TRect r) { modal.Host->Redraw(Offset(r, modal.X, modal.Y)); };
-        host->PushOverlay(image, modal.X, modal.Y);
-    } else {
-        modal.Window = std::make_unique<NativeWindow>(caption, image.Width(), image.Height(), true);
-        modal.Box.OnChange = [&modal](TRect r) { modal.Window->Present(modal.Box.Image(), r); };
-        modal.Window->Show(image);
-    }
-    modal_.push_back(&modal);
-    while (!modal.Box.Closed() && !terminated_) {
+    TMessageBox box(*this, text, caption, icon);
+    box.PopupParent = mainForm_ != nullptr && mainForm_->Visible() ? mainForm_ : nullptr;
+    box.Show();
+    modal_.push_back(&box);
+    while (!box.Closed() && !terminated_) {
         HandleMessage();
     }
-    modal_.erase(std::find(modal_.begin(), modal_.end(), &modal));
-    if (host != nullptr) {
-        host->PopOverlay();
-    }
+    std::erase(modal_, &box);
 }
 
 void TApplication::ShowException(const std::exception& error)

@@ -50,15 +50,21 @@ public:
     void Terminate() noexcept { terminated_ = true; }
     bool Terminated() const noexcept { return terminated_; }
     void FormClosed(TForm& form);
+    // Forms report their windows here, so that events find them.
+    void FormShown(TForm& form);
+    void FormHidden(TForm& form) noexcept;
 
-    // Shows a modal box and returns when it is answered. Meanwhile the timers go
-    // on and the forms ignore the keyboard and the mouse.
+    // Shows a modal box, a window of its own over the main form, and returns when
+    // it is answered. Meanwhile the timers go on and the forms ignore the
+    // keyboard and the mouse.
     void MessageBox(const std::string& text, const std::string& caption, TMsgIcon icon);
     // The box with the error icon, the application's title and the message with
     // its full stop. Without a display the message goes to standard error, on one line.
     void ShowException(const std::exception& error);
     // The box being answered now; null when none is up.
     TMessageBox* ActiveBox() const noexcept;
+    // The shown form whose window has this id; null for none.
+    TForm* FormOfWindow(std::uint32_t windowId) const noexcept;
 
     // Runs a handler; an exception leaving it is shown and the program goes on.
     template <class Action>
@@ -74,7 +80,6 @@ public:
     }
 
 private:
-    struct Modal;
     struct Events;
 
     void AdoptForm(std::unique_ptr<TForm> form);
@@ -86,7 +91,8 @@ private:
     TimerQueue timers_;
     std::vector<std::unique_ptr<TForm>> forms_;
     TForm* mainForm_ = nullptr;
-    std::vector<Modal*> modal_;
+    std::vector<TForm*> shown_;
+    std::vector<TMessageBox*> modal_;
 };
 
 } // namespace kolvain

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "toolkit/Draw.h"
+#include "canvas/Draw.h"
 #include "toolkit/Form.h"
 
 namespace kolvain {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "toolkit/Canvas.h"
+#include "canvas/Canvas.h"
 
 namespace kolvain {
 

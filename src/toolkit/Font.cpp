@@ -1,126 +1,15 @@
-// Text rendering with SDL_ttf into alpha masks, and drawing them on a pixel buffer.
+// A font's text, rendered by the window system's text engine.
 #include "toolkit/Font.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
-#include <algorithm>
 #include <cstdlib>
-#include <map>
-#include <tuple>
 
-#include "toolkit/Draw.h"
-#include "toolkit/Exception.h"
+#include "platform/Platform.h"
 
 namespace kolvain {
 
-namespace {
-
-using FontKey = std::tuple<std::string, bool, int>;
-
-std::map<FontKey, TTF_Font*>& OpenFonts()
-{
-    static std::map<FontKey, TTF_Font*> fonts;
-    return fonts;
-}
-
-TTF_Font* OpenFont(const TFont& font)
-{
-    const int pixels = std::max(1, std::abs(font.Height));
-    const FontKey key{font.Name, font.Bold, pixels};
-    auto& fonts = OpenFonts();
-    const auto found = fonts.find(key);
-    if (found != fonts.end()) {
-        return found->second;
-    }
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
-        throw Exception(std::string("Text rendering unavailable: ") + TTF_GetError());
-    }
-    const std::string file = MatchFontFile(font.Name, font.Bold);
-    // At 72 points per inch a point size is a pixel size.
-    TTF_Font* opened = TTF_OpenFont(file.c_str(), pixels);
-    if (opened == nullptr) {
-        throw Exception("Cannot open font " + file + ": " + TTF_GetError());
-    }
-    TTF_SetFontHinting(opened, TTF_HINTING_LIGHT);
-    fonts.emplace(key, opened);
-    return opened;
-}
-
-} // namespace
-
 TextImage RenderText(const TFont& font, const std::string& text, int wrapWidth)
 {
-    TTF_Font* ttf = OpenFont(font);
-    TextImage image;
-    image.Height = TTF_FontHeight(ttf);
-    if (text.empty()) {
-        return image;
-    }
-    const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* rendered = wrapWidth > 0 || text.find('\n') != std::string::npos
-        ? TTF_RenderUTF8_Blended_Wrapped(ttf, text.c_str(), white, static_cast<Uint32>(std::max(0, wrapWidth)))
-        : TTF_RenderUTF8_Blended(ttf, text.c_str(), white);
-    if (rendered == nullptr) {
-        throw Exception(std::string("Cannot render text: ") + TTF_GetError());
-    }
-    image.Width = rendered->w;
-    image.Height = rendered->h;
-    image.Alpha.resize(static_cast<std::size_t>(image.Width) * image.Height);
-    SDL_LockSurface(rendered);
-    for (int y = 0; y < rendered->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(rendered->pixels) + y * rendered->pitch);
-        for (int x = 0; x < rendered->w; ++x) {
-            Uint8 r = 0;
-            Uint8 g = 0;
-            Uint8 b = 0;
-            Uint8 a = 0;
-            SDL_GetRGBA(row[x], rendered->format, &r, &g, &b, &a);
-            image.Alpha[static_cast<std::size_t>(y) * image.Width + x] = a;
-        }
-    }
-    SDL_UnlockSurface(rendered);
-    SDL_FreeSurface(rendered);
-    return image;
-}
-
-void DrawText(PixelBuffer& buffer, int x, int y, const TextImage& text, TColor color, TRect clip) noexcept
-{
-    const TRect area = Intersect(Intersect({x, y, x + text.Width, y + text.Height}, clip),
-                                 {0, 0, buffer.Width(), buffer.Height()});
-    if (IsEmpty(area) || text.Alpha.empty()) {
-        return;
-    }
-    const std::uint32_t ink = ToPixel(color);
-    for (int py = area.Top; py < area.Bottom; ++py) {
-        std::uint32_t* row = buffer.Data() + static_cast<std::size_t>(py) * buffer.Width();
-        const std::uint8_t* cover = text.Alpha.data() + static_cast<std::size_t>(py - y) * text.Width;
-        for (int px = area.Left; px < area.Right; ++px) {
-            const std::uint32_t a = cover[px - x];
-            if (a == 0) {
-                continue;
-            }
-            const std::uint32_t under = row[px];
-            std::uint32_t mixed = 0;
-            for (int shift = 0; shift <= 16; shift += 8) {
-                const std::uint32_t fg = (ink >> shift) & 0xFFu;
-                const std::uint32_t bg = (under >> shift) & 0xFFu;
-                mixed |= ((fg * a + bg * (255u - a) + 127u) / 255u) << shift;
-            }
-            row[px] = mixed;
-        }
-    }
-}
-
-void ReleaseFonts() noexcept
-{
-    for (auto& entry : OpenFonts()) {
-        TTF_CloseFont(entry.second);
-    }
-    OpenFonts().clear();
-    if (TTF_WasInit() != 0) {
-        TTF_Quit();
-    }
+    return platform::RenderText({font.Name, font.Bold}, std::abs(font.Height), text, wrapWidth);
 }
 
 } // namespace kolvain

@@ -2,8 +2,8 @@
 #include "toolkit/Form.h"
 
 #include "toolkit/Application.h"
-#include "toolkit/Draw.h"
-#include "toolkit/NativeWindow.h"
+#include "canvas/Draw.h"
+#include "platform/Platform.h"
 
 namespace kolvain {
 
@@ -31,13 +31,18 @@ TControl* PressTarget(TControl& control, int x, int y, TRect& rect)
 
 } // namespace
 
-TForm::TForm(TApplication& application)
-    : application_(application), pixelsPerInch_(application.PixelsPerInch())
+TForm::TForm(TApplication& application, int pixelsPerInch)
+    : application_(application), pixelsPerInch_(pixelsPerInch > 0 ? pixelsPerInch : application.PixelsPerInch())
 {
     Color = clBtnText;
 }
 
-TForm::~TForm() = default;
+TForm::~TForm()
+{
+    if (window_ != nullptr) {
+        application_.FormHidden(*this);
+    }
+}
 
 int TForm::Scale(int design) const noexcept
 {
@@ -58,7 +63,11 @@ void TForm::Show()
         return;
     }
     Compose(*this, {0, 0, Width(), Height()});
-    window_ = std::make_unique<NativeWindow>(Caption, Width(), Height(), StayOnTop);
+    const platform::NativeWindow* owner =
+        PopupParent != nullptr && PopupParent->window_ != nullptr ? PopupParent->window_.get() : nullptr;
+    window_ = std::make_unique<platform::NativeWindow>(
+        platform::NativeWindow::Options{Caption, Width(), Height(), StayOnTop, owner});
+    application_.FormShown(*this);
     window_->Show(buffer_);
 }
 
@@ -83,22 +92,6 @@ void TForm::Redraw(TRect r)
 std::uint32_t TForm::WindowId() const noexcept
 {
     return window_ != nullptr ? window_->Id() : 0;
-}
-
-void TForm::PushOverlay(const PixelBuffer& image, int x, int y)
-{
-    overlays_.push_back({&image, x, y});
-    Redraw({x, y, x + image.Width(), y + image.Height()});
-}
-
-void TForm::PopOverlay()
-{
-    if (overlays_.empty()) {
-        return;
-    }
-    const Overlay gone = overlays_.back();
-    overlays_.pop_back();
-    Redraw({gone.X, gone.Y, gone.X + gone.Image->Width(), gone.Y + gone.Image->Height()});
 }
 
 void TForm::KeyDown(int key)
@@ -157,11 +150,6 @@ void TForm::Compose(TControl& control, TRect clip)
     }
     for (TControl* child : control.Children()) {
         Compose(*child, area);
-    }
-    if (&control == this) {
-        for (const Overlay& overlay : overlays_) {
-            Blit(buffer_, overlay.X, overlay.Y, *overlay.Image, area);
-        }
     }
 }
 

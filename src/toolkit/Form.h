@@ -13,11 +13,14 @@
 namespace kolvain {
 
 class TApplication;
+namespace platform {
 class NativeWindow;
+}
 
 class TForm : public TControl {
 public:
-    explicit TForm(TApplication& application);
+    // Laid out at the application's scale, or at pixelsPerInch when given.
+    explicit TForm(TApplication& application, int pixelsPerInch = 0);
     ~TForm() override;
 
     TApplication& Application() const noexcept { return application_; }
@@ -25,6 +28,8 @@ public:
     std::string Caption;
     TFont Font;
     bool StayOnTop = false;
+    // The form a dialog belongs to: its window stays above that one's and opens centred on it.
+    TForm* PopupParent = nullptr;
     std::function<void()> OnCreate;
     std::function<void(int key)> OnKeyDown; // virtual-key code
 
@@ -39,23 +44,18 @@ public:
     int ClientHeight() const noexcept { return Height(); }
 
     // Composes the whole client area, then shows the window with it in one go,
-    // centred on the desktop.
+    // centred on the desktop (or on the popup parent).
     void Show();
     bool Visible() const noexcept { return window_ != nullptr; }
     // The main form's Close ends the application.
-    void Close();
+    virtual void Close();
 
-    // Composes r from the controls (and the boxes over them) and puts it on screen now.
+    // Composes r from the controls and puts it on screen now.
     void Redraw(TRect r);
     // The composed client area, exactly as the window shows it.
     const PixelBuffer& Buffer() const noexcept { return buffer_; }
     // The window system's id of the window; 0 while hidden.
     std::uint32_t WindowId() const noexcept;
-
-    // A picture kept on top of the controls, such as a modal box; Redraw keeps
-    // it there. The picture must outlive its place in the list.
-    void PushOverlay(const PixelBuffer& image, int x, int y);
-    void PopOverlay();
 
     // Input routed here by the message loop, in client coordinates.
     void KeyDown(int key);
@@ -69,20 +69,13 @@ public:
     void Paint(PixelBuffer& buffer, TRect r, TRect clip) override;
 
 private:
-    struct Overlay {
-        const PixelBuffer* Image;
-        int X;
-        int Y;
-    };
-
     void Compose(TControl& control, TRect clip);
     void PresentRect(TRect r);
 
     TApplication& application_;
     int pixelsPerInch_;
     PixelBuffer buffer_;
-    std::unique_ptr<NativeWindow> window_;
-    std::vector<Overlay> overlays_;
+    std::unique_ptr<platform::NativeWindow> window_;
     TControl* captured_ = nullptr;
     TRect capturedRect_{0, 0, 0, 0};
 };

@@ -1,7 +1,7 @@
 // Group box painting: background, etched frame, caption breaking the top edge.
 #include "toolkit/GroupBox.h"
 
-#include "toolkit/Draw.h"
+#include "canvas/Draw.h"
 
 namespace kolvain {
 

@@ -1,13 +1,12 @@
 // Label text rendered when the caption changes and drawn from the cache on every paint.
 #include "toolkit/Label.h"
 
-#include "toolkit/Draw.h"
 
 namespace kolvain {
 
 void TLabel::SetCaption(std::string caption)
 {
-    text_ = RenderText(Font, caption);
+    text_ = RenderText(Font, caption, WrapWidth);
     caption_ = std::move(caption);
     const int left = Alignment == TAlignment::taRightJustify ? Left() + Width() - text_.Width : Left();
     SetBounds(left, Top(), text_.Width, text_.Height);

@@ -16,6 +16,8 @@ public:
     TAlignment Alignment = TAlignment::taLeftJustify;
     // Set the font before the caption: the size follows the text as rendered.
     TFont Font;
+    // Lines break at this many pixels; 0 keeps the text on one line.
+    int WrapWidth = 0;
     // Renders the text once and resizes the label to it.
     void SetCaption(std::string caption);
     const std::string& Caption() const noexcept { return caption_; }

@@ -41,6 +41,11 @@ void PlaySoundFile(const char* path);
 // True while the last effect is still sounding.
 bool SoundFilePlaying() noexcept;
 
+// Gets the sound output ready at start-up, before the first sound is asked for.
+void PrepareAudio();
+// Closes every player and effect and the sound output; the next sound opens it again.
+void CloseAudio() noexcept;
+
 // The game's "res\s1.wav" style path in this platform's spelling.
 std::string NativePath(const std::string& gamePath);
 

@@ -1,11 +1,12 @@
-// The modal message box: its picture, its OK button and the keys that answer it.
+// The modal message box: a small window of its own with the message, an optional error icon and OK.
 #pragma once
 
-#include <functional>
 #include <string>
 
-#include "toolkit/Canvas.h"
-#include "toolkit/Font.h"
+#include "toolkit/Form.h"
+#include "toolkit/Label.h"
+#include "toolkit/PaintBox.h"
+#include "toolkit/SpeedButton.h"
 
 namespace kolvain {
 
@@ -15,45 +16,29 @@ enum class TMsgIcon { None, Error };
 // the last character sorts after '.', so "x" and "x)" get one, "x." and "x!" do not.
 std::string ExceptionText(const std::string& message);
 
-class TMessageBox {
+class TMessageBox : public TForm {
 public:
-    // Lays the box out at the given scale. With a title bar of its own the box
-    // can be drawn inside another window; without, a window frame carries the caption.
-    TMessageBox(const std::string& text, const std::string& caption, TMsgIcon icon, int pixelsPerInch,
-                bool titleBar);
+    // Laid out at the application's scale, or at pixelsPerInch when given. The
+    // caption is the window's title.
+    TMessageBox(TApplication& application, const std::string& text, const std::string& caption, TMsgIcon icon,
+                int pixelsPerInch = 0);
 
-    const std::string& Text() const noexcept { return text_; }
-    const std::string& Caption() const noexcept { return caption_; }
+    const std::string& Text() const noexcept { return Message.Caption(); }
     TMsgIcon Icon() const noexcept { return icon_; }
-    const PixelBuffer& Image() const noexcept { return image_; }
-    // The OK button, in the box's coordinates.
-    TRect OkButton() const noexcept { return ok_; }
     bool Closed() const noexcept { return closed_; }
-    void Close() noexcept { closed_ = true; }
-    // Called after the picture changed, with the changed part.
-    std::function<void(TRect)> OnChange;
+    // Answers the box; the modal loop then takes it down.
+    void Close() override { closed_ = true; }
 
-    // Enter, Space and Escape answer the box; other keys do nothing.
-    void KeyDown(int key);
-    // The OK button works like any button: pressed while held, answered on release inside.
-    void MouseDown(int x, int y);
-    void MouseMove(int x, int y);
-    void MouseUp(int x, int y);
+    TPaintBox IconBox; // empty without the error icon
+    TLabel Message;
+    TSpeedButton OkButton;
 
 private:
-    void PaintButton();
+    void BoxKeyDown(int key);
+    void PaintIcon();
 
-    void Track(int x, int y);
-
-    std::string text_;
-    std::string caption_;
     TMsgIcon icon_;
-    PixelBuffer image_;
-    TRect ok_{0, 0, 0, 0};
-    TextImage okText_;
     bool closed_ = false;
-    bool held_ = false;
-    bool inside_ = false;
 };
 
 } // namespace kolvain

@@ -1,5 +1,6 @@
 // Loading the mixer library off the main thread and resolving its functions.
 #include "toolkit/MixerLibrary.h"
+#include "toolkit/MediaPlayer.h"
 
 #include <dlfcn.h>
 
@@ -75,6 +76,11 @@ State& TheState()
 }
 
 } // namespace
+
+void PrepareAudio()
+{
+    PreloadMixer();
+}
 
 void PreloadMixer()
 {

@@ -1,7 +1,7 @@
 // Speed button looks (raised, sunken) and the press-drag-release logic of a click.
 #include "toolkit/SpeedButton.h"
 
-#include "toolkit/Draw.h"
+#include "canvas/Draw.h"
 
 namespace kolvain {
 

@@ -1,34 +1,41 @@
-// SDL keys to the virtual-key codes the game and the boxes read.
+// SDL keys to the virtual-key codes the game and the boxes read; every other key is nobody's.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
-#include "toolkit/Keys.h"
+#include "input/VirtualKeys.h"
+#include "platform/Keys.h"
 
 namespace kolvain {
 namespace {
 
 struct KeyCase {
     SDL_Keycode sdl;
+    Uint16 modifiers;
     int virtualKey;
 };
 
 class KeysTest : public ::testing::TestWithParam<KeyCase> {};
 
-TEST_P(KeysTest, MapsToTheUsualCode)
+TEST_P(KeysTest, MapsToTheGamesCode)
 {
-    EXPECT_EQ(VirtualKeyFromSdl(GetParam().sdl), GetParam().virtualKey) << SDL_GetKeyName(GetParam().sdl);
+    EXPECT_EQ(platform::VirtualKeyFromSdl(GetParam().sdl, GetParam().modifiers), GetParam().virtualKey)
+        << SDL_GetKeyName(GetParam().sdl) << " with modifiers " << GetParam().modifiers;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeysTest,
-    ::testing::Values(KeyCase{SDLK_LEFT, 0x25}, KeyCase{SDLK_UP, 0x26}, KeyCase{SDLK_RIGHT, 0x27},
-                      KeyCase{SDLK_DOWN, 0x28}, KeyCase{SDLK_RETURN, 0x0D}, KeyCase{SDLK_KP_ENTER, 0x0D},
-                      KeyCase{SDLK_SPACE, 0x20}, KeyCase{SDLK_ESCAPE, 0x1B}, KeyCase{SDLK_a, 'A'},
-                      KeyCase{SDLK_z, 'Z'}, KeyCase{SDLK_0, '0'}, KeyCase{SDLK_9, '9'}, KeyCase{SDLK_F1, 0x70},
-                      KeyCase{SDLK_F12, 0x7B}, KeyCase{SDLK_KP_0, 0x60}, KeyCase{SDLK_KP_9, 0x69},
-                      KeyCase{SDLK_LSHIFT, 0x10}, KeyCase{SDLK_RCTRL, 0x11}, KeyCase{SDLK_HOME, 0x24},
-                      KeyCase{SDLK_DELETE, 0x2E}, KeyCase{SDLK_VOLUMEUP, 0}));
+    ::testing::Values(KeyCase{SDLK_LEFT, KMOD_NONE, VK_LEFT}, KeyCase{SDLK_UP, KMOD_NONE, VK_UP},
+                      KeyCase{SDLK_RIGHT, KMOD_NUM, VK_RIGHT}, KeyCase{SDLK_DOWN, KMOD_NONE, VK_DOWN},
+                      // The keypad's arrows while Num Lock is off; digits (nobody's) while it is on.
+                      KeyCase{SDLK_KP_4, KMOD_NONE, VK_LEFT}, KeyCase{SDLK_KP_8, KMOD_NONE, VK_UP},
+                      KeyCase{SDLK_KP_6, KMOD_LSHIFT, VK_RIGHT}, KeyCase{SDLK_KP_2, KMOD_NONE, VK_DOWN},
+                      KeyCase{SDLK_KP_4, KMOD_NUM, 0}, KeyCase{SDLK_KP_2, KMOD_NUM, 0},
+                      KeyCase{SDLK_KP_5, KMOD_NONE, 0},
+                      KeyCase{SDLK_RETURN, KMOD_NONE, VK_RETURN}, KeyCase{SDLK_KP_ENTER, KMOD_NUM, VK_RETURN},
+                      KeyCase{SDLK_SPACE, KMOD_NONE, VK_SPACE}, KeyCase{SDLK_ESCAPE, KMOD_NONE, VK_ESCAPE},
+                      KeyCase{SDLK_a, KMOD_NONE, 0}, KeyCase{SDLK_F1, KMOD_NONE, 0},
+                      KeyCase{SDLK_LSHIFT, KMOD_NONE, 0}, KeyCase{SDLK_VOLUMEUP, KMOD_NONE, 0}));
 
 } // namespace
 } // namespace kolvain

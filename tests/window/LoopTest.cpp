@@ -1,6 +1,8 @@
 // The message loop: timers, exceptions shown from handlers, modal boxes, closing, waiting.
 #include <stdexcept>
 
+#include <cstring>
+
 #include "WindowTest.h"
 #include "toolkit/Exception.h"
 #include "toolkit/SpeedButton.h"
@@ -97,22 +99,58 @@ TEST_F(LoopTest, WhileABoxIsUpTheFormGetsNoInputButTimersRun)
     EXPECT_GE(ticks, 4) << "stars go on behind the box";
     ASSERT_EQ(answerer.Boxes.size(), 1u);
     EXPECT_EQ(answerer.Boxes[0].Icon, TMsgIcon::None);
-    EXPECT_TRUE(answerer.Boxes[0].FormVisible) << "drawn over the form";
+    EXPECT_TRUE(answerer.Boxes[0].FormVisible) << "shown over the form";
 }
 
-TEST_F(LoopTest, TheBoxIsDrawnOverTheFormAndRemovedAfter)
+TEST_F(LoopTest, TheBoxIsAWindowOfItsOwnOverTheFormWhichItLeavesAsItWas)
 {
     form.Show();
     const PixelBuffer before = form.Buffer();
-    PixelBuffer during;
+    bool checked = false;
     BoxAnswerer answerer(app, 20);
-    answerer.WhileUp = [&](TMessageBox&) { during = form.Buffer(); };
+    answerer.WhileUp = [&](TMessageBox& box) {
+        checked = true;
+        EXPECT_TRUE(box.Visible());
+        EXPECT_NE(box.WindowId(), form.WindowId());
+        EXPECT_EQ(box.PopupParent, &form);
+        EXPECT_EQ(app.FormOfWindow(box.WindowId()), &box);
+        EXPECT_EQ(std::memcmp(form.Buffer().Data(), before.Data(), sizeof(std::uint32_t) * before.Width() * before.Height()), 0)
+            << "the final board stays in sight";
+    };
     app.MessageBox("Oyun Bitti!", "Kolvain", TMsgIcon::None);
-    ASSERT_EQ(during.Width(), before.Width());
-    const int cx = before.Width() / 2;
-    const int cy = before.Height() / 2;
-    EXPECT_NE(during.At(cx, cy), before.At(cx, cy));
-    EXPECT_EQ(form.Buffer().At(cx, cy), before.At(cx, cy));
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(app.FormOfWindow(form.WindowId()), &form);
+}
+
+TEST_F(LoopTest, TheBoxAnswersItsOwnButtonAndCloseButtonButTheFormsCloseWaits)
+{
+    form.Show();
+    for (const bool byClose : {false, true}) {
+        int polls = 0;
+        TTimer poll(app.Timers());
+        poll.SetInterval(5);
+        poll.SetOnTimer([&] {
+            TMessageBox* box = app.ActiveBox();
+            if (box == nullptr || ++polls != 3) {
+                return;
+            }
+            SDL_Event close{};
+            close.type = SDL_WINDOWEVENT;
+            close.window.event = SDL_WINDOWEVENT_CLOSE;
+            close.window.windowID = form.WindowId();
+            SDL_PushEvent(&close); // ignored while the box is up
+            if (byClose) {
+                close.window.windowID = box->WindowId();
+                SDL_PushEvent(&close);
+            } else {
+                const TRect ok = box->OkButton.FormRect();
+                PushClick(*box, (ok.Left + ok.Right) / 2, (ok.Top + ok.Bottom) / 2);
+            }
+        });
+        app.MessageBox("Oyun Bitti!", "Kolvain", TMsgIcon::None);
+        EXPECT_GE(polls, 3);
+        EXPECT_FALSE(app.Terminated()) << (byClose ? "close button" : "OK");
+    }
 }
 
 TEST_F(LoopTest, ClosingTheWindowClosesTheMainForm)

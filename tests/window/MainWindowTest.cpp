@@ -5,7 +5,7 @@
 #include "WindowTest.h"
 #include "app/Unit1.h"
 #include "render/Playfield.h"
-#include "toolkit/Draw.h"
+#include "canvas/Draw.h"
 
 namespace kolvain {
 namespace {

@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "WindowTest.h"
-#include "toolkit/Keys.h"
+#include "canvas/Draw.h"
+#include "input/VirtualKeys.h"
 #include "toolkit/MessageBox.h"
 
 namespace kolvain {
@@ -42,8 +43,8 @@ int CountPixels(const PixelBuffer& image, TColor color)
 TEST_F(MessageBoxTest, EnterSpaceAndEscapeAnswerItOtherKeysDoNot)
 {
     for (int key : {VK_RETURN, VK_SPACE, VK_ESCAPE}) {
-        TMessageBox box("Oyun Bitti!", "Kolvain", TMsgIcon::None, 120, true);
-        box.KeyDown(0x25);
+        TMessageBox box(app, "Oyun Bitti!", "Kolvain", TMsgIcon::None);
+        box.KeyDown(VK_LEFT);
         box.KeyDown('A');
         EXPECT_FALSE(box.Closed());
         box.KeyDown(key);
@@ -53,13 +54,14 @@ TEST_F(MessageBoxTest, EnterSpaceAndEscapeAnswerItOtherKeysDoNot)
 
 TEST_F(MessageBoxTest, OkAnswersOnReleaseInsideTheButtonOnly)
 {
-    TMessageBox box("Oyun Bitti!", "Kolvain", TMsgIcon::None, 120, true);
-    const TRect ok = box.OkButton();
+    TMessageBox box(app, "Oyun Bitti!", "Kolvain", TMsgIcon::None);
+    box.Show();
+    const TRect ok = box.OkButton.FormRect();
     const int x = (ok.Left + ok.Right) / 2;
     const int y = (ok.Top + ok.Bottom) / 2;
-    const std::uint32_t raised = box.Image().At(x - 2, ok.Top + 3);
+    const std::uint32_t raised = box.Buffer().At(x, ok.Top);
     box.MouseDown(x, y);
-    EXPECT_NE(box.Image().At(x - 2, ok.Top + 3), raised) << "pressed look while held";
+    EXPECT_NE(box.Buffer().At(x, ok.Top), raised) << "pressed look while held";
     box.MouseMove(ok.Right + 5, y);
     box.MouseUp(ok.Right + 5, y);
     EXPECT_FALSE(box.Closed()) << "released outside";
@@ -74,20 +76,25 @@ TEST_F(MessageBoxTest, OkAnswersOnReleaseInsideTheButtonOnly)
 TEST_F(MessageBoxTest, OnlyTheErrorBoxHasTheRedIcon)
 {
     const TColor red = 0x2311E8;
-    const TMessageBox plain("Oyun Bitti!", "Kolvain", TMsgIcon::None, 120, true);
-    const TMessageBox error("Oyun Bitti!", "Kolvain", TMsgIcon::Error, 120, true);
-    EXPECT_EQ(CountPixels(plain.Image(), red), 0);
-    EXPECT_GT(CountPixels(error.Image(), red), 400);
+    TMessageBox plain(app, "Oyun Bitti!", "Kolvain", TMsgIcon::None);
+    TMessageBox error(app, "Oyun Bitti!", "Kolvain", TMsgIcon::Error);
+    plain.Show();
+    error.Show();
+    EXPECT_EQ(CountPixels(plain.Buffer(), red), 0);
+    EXPECT_GT(CountPixels(error.Buffer(), red), 400);
+    EXPECT_GT(CountPixels(error.Buffer(), clWhite), 30) << "the cross";
 }
 
-TEST_F(MessageBoxTest, GrowsWithItsTextAndScale)
+TEST_F(MessageBoxTest, GrowsWithItsTextAndScaleAndTheTitleIsTheCaption)
 {
-    const TMessageBox shorter("Oyun Bitti!", "Kolvain", TMsgIcon::None, 120, true);
-    const TMessageBox longer("Oyun Bitti! Oyun Bitti! Oyun Bitti!", "Kolvain", TMsgIcon::None, 120, true);
-    const TMessageBox larger("Oyun Bitti!", "Kolvain", TMsgIcon::None, 192, true);
-    EXPECT_GT(longer.Image().Width(), shorter.Image().Width());
-    EXPECT_GT(larger.Image().Width(), shorter.Image().Width());
-    EXPECT_GT(larger.Image().Height(), shorter.Image().Height());
+    const TMessageBox shorter(app, "Oyun Bitti!", "Kolvain", TMsgIcon::None, 120);
+    const TMessageBox longer(app, "Oyun Bitti! Oyun Bitti! Oyun Bitti!", "Kolvain", TMsgIcon::None, 120);
+    const TMessageBox larger(app, "Oyun Bitti!", "Kolvain", TMsgIcon::None, 192);
+    EXPECT_GT(longer.ClientWidth(), shorter.ClientWidth());
+    EXPECT_GT(larger.ClientWidth(), shorter.ClientWidth());
+    EXPECT_GT(larger.ClientHeight(), shorter.ClientHeight());
+    EXPECT_EQ(shorter.Caption, "Kolvain");
+    EXPECT_EQ(shorter.Text(), "Oyun Bitti!");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Labels, speed buttons and group boxes on a plain form.
 #include "WindowTest.h"
-#include "toolkit/Draw.h"
+#include "canvas/Draw.h"
 #include "toolkit/GroupBox.h"
 #include "toolkit/Label.h"
 #include "toolkit/SpeedButton.h"

@@ -107,7 +107,7 @@ BoxAnswerer::BoxAnswerer(TApplication& app, Millis upMs, SDL_Keycode answer)
             since_ = now;
             answered_ = false;
             const TForm* form = app_.MainForm();
-            Boxes.push_back({box->Text(), box->Caption(), box->Icon(), form != nullptr && form->Visible()});
+            Boxes.push_back({box->Text(), box->Caption, box->Icon(), form != nullptr && form->Visible()});
         }
         if (WhileUp) {
             WhileUp(*box);

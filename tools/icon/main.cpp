@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/Game.h"
-#include "toolkit/Canvas.h"
+#include "canvas/Canvas.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "game/Game.h"
 #include "render/Playfield.h"
 #include "stars/Stars.h"
-#include "toolkit/Canvas.h"
+#include "canvas/Canvas.h"
 
 namespace kolvain {
 

@@ -1,13 +1,13 @@
 // SDL windows drawn through their software surface, updated rectangle by rectangle.
-#include "toolkit/NativeWindow.h"
+#include <SDL.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "toolkit/Draw.h"
+#include "platform/Platform.h"
 #include "toolkit/Exception.h"
 
-namespace kolvain {
+namespace kolvain::platform {
 
 namespace {
 
@@ -25,37 +25,63 @@ SDL_Point CentredOnDesktop(int width, int height)
     return {desktop.x + std::max(0, (desktop.w - width) / 2), desktop.y + std::max(0, (desktop.h - height) / 2)};
 }
 
+SDL_Point CentredOn(SDL_Window* owner, int width, int height)
+{
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowPosition(owner, &x, &y);
+    SDL_GetWindowSize(owner, &w, &h);
+    return {x + (w - width) / 2, y + (h - height) / 2};
+}
+
 } // namespace
 
-NativeWindow::NativeWindow(const std::string& title, int width, int height, bool stayOnTop)
+struct NativeWindow::Impl {
+    SDL_Window* Window = nullptr;
+    std::uint32_t Id = 0;
+};
+
+NativeWindow::NativeWindow(const Options& options) : impl_(std::make_unique<Impl>())
 {
-    const SDL_Point at = CentredOnDesktop(width, height);
+    SDL_Window* owner = options.Owner != nullptr ? options.Owner->impl_->Window : nullptr;
+    const SDL_Point at = owner != nullptr ? CentredOn(owner, options.Width, options.Height)
+                                          : CentredOnDesktop(options.Width, options.Height);
     Uint32 flags = SDL_WINDOW_HIDDEN;
-    if (stayOnTop) {
+    if (options.StayOnTop) {
         flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     }
-    window_ = SDL_CreateWindow(title.c_str(), at.x, at.y, width, height, flags);
-    if (window_ == nullptr) {
+    impl_->Window = SDL_CreateWindow(options.Title.c_str(), at.x, at.y, options.Width, options.Height, flags);
+    if (impl_->Window == nullptr) {
         throw Exception(std::string("Cannot create window: ") + SDL_GetError());
     }
-    id_ = SDL_GetWindowID(window_);
+    impl_->Id = SDL_GetWindowID(impl_->Window);
+    if (owner != nullptr) {
+        SDL_SetWindowModalFor(impl_->Window, owner);
+    }
 }
 
 NativeWindow::~NativeWindow()
 {
-    SDL_DestroyWindow(window_);
+    SDL_DestroyWindow(impl_->Window);
+}
+
+std::uint32_t NativeWindow::Id() const noexcept
+{
+    return impl_->Id;
 }
 
 void NativeWindow::Show(const PixelBuffer& picture)
 {
     const TRect all{0, 0, picture.Width(), picture.Height()};
-    SDL_ShowWindow(window_);
+    SDL_ShowWindow(impl_->Window);
     Present(picture, all);
 }
 
 void NativeWindow::Present(const PixelBuffer& picture, TRect r)
 {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = SDL_GetWindowSurface(impl_->Window);
     if (surface == nullptr) {
         return; // nothing to draw on while the window system has no surface for us
     }
@@ -84,7 +110,7 @@ void NativeWindow::Present(const PixelBuffer& picture, TRect r)
         SDL_BlitSurface(source, &area, surface, &to);
         SDL_FreeSurface(source);
     }
-    SDL_UpdateWindowSurfaceRects(window_, &area, 1);
+    SDL_UpdateWindowSurfaceRects(impl_->Window, &area, 1);
 }
 
-} // namespace kolvain
+} // namespace kolvain::platform

@@ -1,7 +1,7 @@
 // Tolerance for one known, harmless X protocol error of SDL's event wake-ups. Private to the toolkit.
 #pragma once
 
-namespace kolvain {
+namespace kolvain::platform {
 
 // On the X11 video driver, lets a wake-up message that SDL sends to a window
 // that has just been destroyed fail quietly instead of ending the process;
@@ -9,4 +9,4 @@ namespace kolvain {
 // it costs nothing when another video driver is used.
 void TolerateStaleWakeups() noexcept;
 
-} // namespace kolvain
+} // namespace kolvain::platform

@@ -1,9 +1,10 @@
-// Rectangle arithmetic and the clipped drawing the widgets use on the form's pixel buffer.
+// Rectangle arithmetic and the clipped drawing (fills, edges, copies, text) the widgets use on a pixel buffer.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
-#include "toolkit/Canvas.h"
+#include "canvas/Canvas.h"
 
 namespace kolvain {
 
@@ -44,5 +45,15 @@ void FillClipped(PixelBuffer& buffer, TRect r, TColor color, TRect clip) noexcep
 void DrawEdge(PixelBuffer& buffer, TRect r, TColor light, TColor dark, TRect clip) noexcept;
 // Copies src (its whole area) to (x, y) of dst, clipped to clip.
 void Blit(PixelBuffer& dst, int x, int y, const PixelBuffer& src, TRect clip) noexcept;
+
+// A rendered piece of text: coverage 0 to 255 per pixel, Width x Height, rows top-down.
+struct TextImage {
+    int Width = 0;
+    int Height = 0; // a full line of the font even for empty text
+    std::vector<std::uint8_t> Alpha;
+};
+
+// Draws the text's coverage in colour at (x, y) of the buffer, clipped to clip.
+void DrawText(PixelBuffer& buffer, int x, int y, const TextImage& text, TColor color, TRect clip) noexcept;
 
 } // namespace kolvain

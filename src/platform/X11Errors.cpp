@@ -1,10 +1,10 @@
 // An X error handler that forgives SDL's wake-up messages to windows already gone.
-#include "toolkit/X11Errors.h"
+#include "platform/X11Errors.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
-namespace kolvain {
+namespace kolvain::platform {
 
 namespace {
 
@@ -33,4 +33,4 @@ void TolerateStaleWakeups() noexcept
     }
 }
 
-} // namespace kolvain
+} // namespace kolvain::platform

@@ -6,14 +6,15 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Fonts.h"
+#include "platform/Platform.h"
 #include "toolkit/Exception.h"
-#include "toolkit/Font.h"
 
-namespace kolvain {
+namespace kolvain::platform {
 
 namespace {
 
-using FontKey = std::pair<std::string, bool>;
+using FontKey = FontFamily;
 using FontFiles = std::map<FontKey, std::string>;
 
 FontFiles& Known()
@@ -71,12 +72,12 @@ FontFiles MatchAll(const std::vector<FontKey>& wanted)
 
 } // namespace
 
-void PrefetchFonts(const std::vector<std::pair<std::string, bool>>& families)
+void PrefetchFonts(const std::vector<FontFamily>& families)
 {
     Pending() = std::async(std::launch::async, [families] { return MatchAll(families); });
 }
 
-std::string MatchFontFile(const std::string& family, bool bold)
+std::string MatchFontFile(const FontFamily& family)
 {
     FontFiles& known = Known();
     if (Pending().valid()) {
@@ -86,15 +87,15 @@ std::string MatchFontFile(const std::string& family, bool bold)
             // Looked up again below, where the failure is reported.
         }
     }
-    const FontKey key{family, bold};
+    const FontKey& key = family;
     auto found = known.find(key);
     if (found == known.end()) {
         found = known.insert(MatchAll({key}).extract(key)).position;
     }
     if (found == known.end() || found->second.empty()) {
-        throw Exception("No font found for " + family);
+        throw Exception("No font found for " + family.first);
     }
     return found->second;
 }
 
-} // namespace kolvain
+} // namespace kolvain::platform

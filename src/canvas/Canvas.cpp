@@ -1,5 +1,5 @@
 // Brush-and-pen drawing, clipped to the canvas's area of the buffer.
-#include "toolkit/Canvas.h"
+#include "canvas/Canvas.h"
 
 #include <algorithm>
 #include <cstring>

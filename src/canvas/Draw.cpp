@@ -1,5 +1,5 @@
-// Clipped rectangle fills, edges and copies on a pixel buffer.
-#include "toolkit/Draw.h"
+// Clipped rectangle fills, edges, copies and text on a pixel buffer.
+#include "canvas/Draw.h"
 
 #include <algorithm>
 #include <cstring>
@@ -58,6 +58,34 @@ void Blit(PixelBuffer& dst, int x, int y, const PixelBuffer& src, TRect clip) no
             src.Data() + static_cast<std::size_t>(row - y) * src.Width() + (area.Left - x);
         std::uint32_t* to = dst.Data() + static_cast<std::size_t>(row) * dst.Width() + area.Left;
         std::memcpy(to, from, count * sizeof(std::uint32_t));
+    }
+}
+
+void DrawText(PixelBuffer& buffer, int x, int y, const TextImage& text, TColor color, TRect clip) noexcept
+{
+    const TRect area = Intersect(Intersect({x, y, x + text.Width, y + text.Height}, clip),
+                                 {0, 0, buffer.Width(), buffer.Height()});
+    if (IsEmpty(area) || text.Alpha.empty()) {
+        return;
+    }
+    const std::uint32_t ink = ToPixel(color);
+    for (int py = area.Top; py < area.Bottom; ++py) {
+        std::uint32_t* row = buffer.Data() + static_cast<std::size_t>(py) * buffer.Width();
+        const std::uint8_t* cover = text.Alpha.data() + static_cast<std::size_t>(py - y) * text.Width;
+        for (int px = area.Left; px < area.Right; ++px) {
+            const std::uint32_t a = cover[px - x];
+            if (a == 0) {
+                continue;
+            }
+            const std::uint32_t under = row[px];
+            std::uint32_t mixed = 0;
+            for (int shift = 0; shift <= 16; shift += 8) {
+                const std::uint32_t fg = (ink >> shift) & 0xFFu;
+                const std::uint32_t bg = (under >> shift) & 0xFFu;
+                mixed |= ((fg * a + bg * (255u - a) + 127u) / 255u) << shift;
+            }
+            row[px] = mixed;
+        }
     }
 }
 

@@ -1,0 +1,138 @@
+// Opening the display, the clock, and the window system's events as the toolkit's.
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/Fonts.h"
+#include "platform/Keys.h"
+#include "platform/Platform.h"
+#include "platform/X11Errors.h"
+#include "toolkit/Exception.h"
+
+namespace kolvain::platform {
+
+namespace {
+
+bool opened = false;
+
+// Two costs of opening the display that buy this game nothing; a user's own
+// settings still win. Xlib parses the locale's compose table (thousands of lines)
+// for text input, and the game reads arrow keys with text input stopped. Without
+// a session bus, D-Bus would start one (a fork and an exec) for the screen saver
+// and input method services, and the game uses neither.
+void SkipUnusedDesktopServices()
+{
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+}
+
+// The toolkit's event for an SDL event; false for one it has no use for.
+bool Translate(const SDL_Event& from, Event& to)
+{
+    switch (from.type) {
+    case SDL_QUIT:
+        to = {Event::Type::Quit};
+        return true;
+    case SDL_WINDOWEVENT:
+        if (from.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            to = {Event::Type::Exposed, from.window.windowID};
+            return true;
+        }
+        if (from.window.event == SDL_WINDOWEVENT_CLOSE) {
+            to = {Event::Type::Close, from.window.windowID};
+            return true;
+        }
+        return false;
+    case SDL_KEYDOWN: {
+        const int key = VirtualKeyFromSdl(from.key.keysym.sym, from.key.keysym.mod);
+        to = {Event::Type::KeyDown, from.key.windowID, key};
+        return key != 0;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        to = {from.type == SDL_MOUSEBUTTONDOWN ? Event::Type::MouseDown : Event::Type::MouseUp, from.button.windowID,
+              0, from.button.x, from.button.y};
+        return from.button.button == SDL_BUTTON_LEFT;
+    case SDL_MOUSEMOTION:
+        to = {Event::Type::MouseMove, from.motion.windowID, 0, from.motion.x, from.motion.y};
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+Millis Now() noexcept
+{
+    return static_cast<Millis>(SDL_GetTicks64());
+}
+
+void OpenDisplay(const std::vector<FontFamily>& families)
+{
+    // The widgets' fonts are found while the display opens.
+    PrefetchFonts(families);
+    // A desktop window or nothing: never an invisible offscreen display, and no
+    // probing of Wayland without a compositor (its library complains on stderr).
+    // The environment's SDL_VIDEODRIVER still wins, as the tests' dummy driver needs.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") != nullptr ? "x11,wayland" : "x11");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // A desktop game that waits for keys: the screen saver may come as it would anyway.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Closing the window is the form's business, not an end of the program by itself.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    TolerateStaleWakeups();
+    SkipUnusedDesktopServices();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+        throw Exception(std::string("cannot open a display (") + SDL_GetError() + ")");
+    }
+    opened = true;
+    SDL_StopTextInput(); // arrow keys only: no input method in the way
+}
+
+void CloseDisplay() noexcept
+{
+    ReleaseFonts();
+    if (opened) {
+        SDL_Quit();
+        opened = false;
+    }
+}
+
+int DesktopPixelsPerInch() noexcept
+{
+    float dpi = 0.0f;
+    if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0 || !(dpi >= 24.0f && dpi <= 960.0f)) {
+        return 0; // no or implausible figure from the display
+    }
+    return static_cast<int>(std::lround(dpi));
+}
+
+bool WaitEvent(Event& event, std::optional<Millis> timeout)
+{
+    const Millis start = Now();
+    for (;;) {
+        SDL_Event raw;
+        int got = 0;
+        if (timeout) {
+            const Millis spent = Now() - start;
+            const Millis left = *timeout > spent ? *timeout - spent : 0;
+            got = SDL_WaitEventTimeout(&raw, static_cast<int>(std::min<Millis>(left, INT_MAX)));
+        } else {
+            got = SDL_WaitEvent(&raw);
+        }
+        if (got == 0) {
+            return false;
+        }
+        if (Translate(raw, event)) {
+            return true;
+        }
+    }
+}
+
+} // namespace kolvain::platform

@@ -1,0 +1,97 @@
+// The window system as the toolkit sees it: the display, its events, windows, the clock and text.
+// This header is the whole boundary; its one implementation, over SDL2, is the rest of this folder,
+// and nothing outside this folder includes a header of SDL, X11 or fontconfig.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "canvas/Canvas.h"
+#include "canvas/Draw.h"
+
+namespace kolvain::platform {
+
+// Milliseconds on a monotonic clock.
+using Millis = std::uint64_t;
+Millis Now() noexcept;
+
+// A font family in one weight, as the widgets name them.
+using FontFamily = std::pair<std::string, bool>; // family, bold
+
+// Opens the display, looking up the given font families meanwhile. A desktop
+// window or nothing: throws Exception when there is no display to open.
+void OpenDisplay(const std::vector<FontFamily>& families);
+// Closes the fonts and the display; safe when it was never opened.
+void CloseDisplay() noexcept;
+
+// The desktop's scale as pixels per inch (96 is 1x): what the desktop asks for
+// (the X resources' Xft.dpi, the output's scale), else the display's own density.
+// 0 when nothing tells.
+int DesktopPixelsPerInch() noexcept;
+
+struct Event {
+    enum class Type {
+        Quit,       // the session asks the program to end
+        Exposed,    // the window lost its pixels and wants them again
+        Close,      // the window's close button, or the window gone from outside
+        KeyDown,    // Key holds a virtual-key code (never 0)
+        MouseDown,  // left button, at (X, Y) in client coordinates
+        MouseUp,
+        MouseMove,
+    };
+    Type type = Type::Quit;
+    std::uint32_t window = 0;
+    int key = 0;
+    int x = 0;
+    int y = 0;
+};
+
+// Waits for the next event for at most timeout ms, or for ever without one.
+// False when the time ran out first. Events the toolkit has no use for are
+// handled here and never returned.
+bool WaitEvent(Event& event, std::optional<Millis> timeout);
+
+// A fixed-size top-level window showing a picture of its client area.
+class NativeWindow {
+public:
+    struct Options {
+        std::string Title;
+        int Width = 0;  // the picture's size
+        int Height = 0;
+        bool StayOnTop = false;
+        // A dialog belonging to this window: kept above it and centred on it.
+        const NativeWindow* Owner = nullptr;
+    };
+
+    // Created hidden. Throws Exception when the window system refuses it.
+    explicit NativeWindow(const Options& options);
+    ~NativeWindow();
+    NativeWindow(const NativeWindow&) = delete;
+    NativeWindow& operator=(const NativeWindow&) = delete;
+
+    std::uint32_t Id() const noexcept;
+    // Maps the window with the whole, already composed picture in it at once.
+    void Show(const PixelBuffer& picture);
+    // Puts r of the picture on screen.
+    void Present(const PixelBuffer& picture, TRect r);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// Renders UTF-8 text in a family at a character height in pixels. With
+// wrapWidth > 0 lines break at that many pixels; '\n' always breaks. Throws
+// Exception when no font file can be opened.
+TextImage RenderText(const FontFamily& family, int pixels, const std::string& text, int wrapWidth);
+
+// The file the system's font matching picks for a family and weight. Families
+// that are not installed fall back as configured (Tahoma bold: DejaVu Sans Bold).
+std::string MatchFontFile(const FontFamily& family);
+
+} // namespace kolvain::platform
