@@ -1,12 +1,39 @@
-// The program: open the display, create the main window, run it until it closes.
+// The program: read the command line, open the display, create the main window, run it until it closes.
+#include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "app/Unit1.h"
 #include "toolkit/Application.h"
 #include "toolkit/Exception.h"
 
-int main(int, char* argv[])
+namespace {
+
+constexpr const char* Usage =
+    "Usage: kolvain [--help | --version]\n"
+    "A falling-block puzzle game. Steer the falling piece with the arrow keys\n"
+    "(or the keypad's arrows with Num Lock off), start with Başlat, pause with\n"
+    "Beklet. The music is read from res/ in the working directory.\n";
+
+constexpr const char* Version = "kolvain " KOLVAIN_VERSION "\n";
+
+} // namespace
+
+int main(int argc, char* argv[])
 {
+    // The game takes no options; these two answer without opening a display.
+    if (argc > 1) {
+        if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
+        if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+            std::fputs(Version, stdout);
+            return 0;
+        }
+        std::fprintf(stderr, "kolvain: unexpected argument '%s' (try --help)\n", argv[1]);
+        return 2;
+    }
     kolvain::TApplication Application;
     try {
         Application.Initialize(argv[0]);

@@ -65,6 +65,9 @@ public:
         bool StayOnTop = false;
         // A dialog belonging to this window: kept above it and centred on it.
         const NativeWindow* Owner = nullptr;
+        // The picture the window system shows for the window (task bars, docks,
+        // the title bar); none when empty.
+        const PixelBuffer* Icon = nullptr;
     };
 
     // Created hidden. Throws Exception when the window system refuses it.

@@ -24,6 +24,8 @@ public:
     // Throws Exception when there is no display to open.
     void Initialize(const std::string& executablePath);
     std::string Title;
+    // The program's icon, given to the window system with every window; none while empty.
+    PixelBuffer Icon;
 
     // The scale new forms are laid out at: at least 120 (1.25 times the design),
     // more where the display itself is denser.

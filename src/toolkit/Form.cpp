@@ -66,7 +66,8 @@ void TForm::Show()
     const platform::NativeWindow* owner =
         PopupParent != nullptr && PopupParent->window_ != nullptr ? PopupParent->window_.get() : nullptr;
     window_ = std::make_unique<platform::NativeWindow>(
-        platform::NativeWindow::Options{Caption, Width(), Height(), StayOnTop, owner});
+        platform::NativeWindow::Options{Caption, Width(), Height(), StayOnTop, owner,
+                                        application_.Icon.Width() > 0 ? &application_.Icon : nullptr});
     application_.FormShown(*this);
     window_->Show(buffer_);
 }
