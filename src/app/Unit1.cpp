@@ -33,10 +33,11 @@ void TForm1::LayOut()
 {
     // Laid out in design pixels at 96 per inch and scaled as a whole; the
     // paint box's width is what the two panels leave, so nothing overlaps.
+    // Zoomed, the playfield is painted at its unzoomed size and enlarged.
     const int left = Scale(185);
     const int right = Scale(92);
-    const int paintWidth = Scale(249);
-    const int height = Scale(371);
+    const int paintWidth = Scale(PlayfieldDesignWidth);
+    const int height = Scale(PlayfieldDesignHeight);
     Caption = "KOLVAIN";
     StayOnTop = true;
     Font = {"Tahoma", Scale(-11), false, clWindowText};
@@ -77,6 +78,7 @@ void TForm1::LayOut()
 
     PaintBox1.SetParent(*this);
     PaintBox1.SetBounds(left, 0, paintWidth, height);
+    PaintBox1.SetZoom(Zoom());
 
     GroupBox2.SetParent(*this);
     GroupBox2.SetBounds(left + paintWidth, 0, right, height);
@@ -104,7 +106,7 @@ void TForm1::LayOut()
 void TForm1::FormCreate()
 {
     SetUpGame(game_, random_, *this, static_cast<std::uint32_t>(std::time(nullptr)));
-    InitStars(stars_, random_, PaintBox1.Width(), PaintBox1.Height());
+    InitStars(stars_, random_, PaintBox1.PaintWidth(), PaintBox1.PaintHeight());
     StartIntro(MediaPlayer1);
 }
 
@@ -124,7 +126,7 @@ void TForm1::Timer1Timer()
 
 void TForm1::Timer2Timer()
 {
-    MoveStars(stars_, random_, PaintBox1.Width(), PaintBox1.Height());
+    MoveStars(stars_, random_, PaintBox1.PaintWidth(), PaintBox1.PaintHeight());
     PaintBox1.Repaint();
 }
 
@@ -150,7 +152,7 @@ void TForm1::SpeedButton3Click()
 
 void TForm1::PaintBox1Paint()
 {
-    PaintPlayfield(PaintBox1.GetCanvas(), PaintBox1.Width(), PaintBox1.Height(), game_, stars_);
+    PaintPlayfield(PaintBox1.GetCanvas(), PaintBox1.PaintWidth(), PaintBox1.PaintHeight(), game_, stars_);
 }
 
 std::uint32_t TForm1::GravityInterval() const

@@ -61,6 +61,28 @@ void Blit(PixelBuffer& dst, int x, int y, const PixelBuffer& src, TRect clip) no
     }
 }
 
+void BlitEnlarged(PixelBuffer& dst, int x, int y, const PixelBuffer& src, int factor, TRect clip) noexcept
+{
+    const TRect target{x, y, x + src.Width() * factor, y + src.Height() * factor};
+    const TRect area = Intersect(Intersect(target, clip), {0, 0, dst.Width(), dst.Height()});
+    if (IsEmpty(area) || factor < 1) {
+        return;
+    }
+    for (int row = area.Top; row < area.Bottom; ++row) {
+        const std::uint32_t* from = src.Data() + static_cast<std::size_t>((row - y) / factor) * src.Width();
+        std::uint32_t* to = dst.Data() + static_cast<std::size_t>(row) * dst.Width();
+        if (row > area.Top && (row - y) % factor != 0) {
+            // The same source row as the line above: copy that line.
+            std::memcpy(to + area.Left, to - dst.Width() + area.Left,
+                        static_cast<std::size_t>(area.Right - area.Left) * sizeof(std::uint32_t));
+            continue;
+        }
+        for (int col = area.Left; col < area.Right; ++col) {
+            to[col] = from[(col - x) / factor];
+        }
+    }
+}
+
 void DrawText(PixelBuffer& buffer, int x, int y, const TextImage& text, TColor color, TRect clip) noexcept
 {
     const TRect area = Intersect(Intersect({x, y, x + text.Width, y + text.Height}, clip),

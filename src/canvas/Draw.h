@@ -45,6 +45,9 @@ void FillClipped(PixelBuffer& buffer, TRect r, TColor color, TRect clip) noexcep
 void DrawEdge(PixelBuffer& buffer, TRect r, TColor light, TColor dark, TRect clip) noexcept;
 // Copies src (its whole area) to (x, y) of dst, clipped to clip.
 void Blit(PixelBuffer& dst, int x, int y, const PixelBuffer& src, TRect clip) noexcept;
+// Copies src to (x, y) of dst enlarged by a whole factor, each pixel a factor x
+// factor block, clipped to clip.
+void BlitEnlarged(PixelBuffer& dst, int x, int y, const PixelBuffer& src, int factor, TRect clip) noexcept;
 
 // A rendered piece of text: coverage 0 to 255 per pixel, Width x Height, rows top-down.
 struct TextImage {

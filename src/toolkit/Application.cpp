@@ -24,13 +24,12 @@ std::string NameWithoutExtension(const std::string& path)
     return name;
 }
 
-// The layout scale: at least 120 (1.25 times the design, the smallest scale at
-// which the whole board shows), more where the desktop asks for it.
-int LayoutPixelsPerInch(int desktop)
+// The whole zoom factor for a desktop scale given as pixels per inch: a 2x
+// desktop (192) gets 2, one at 1.5x or less keeps 1, and nothing beyond 4.
+int ZoomFor(int desktopPixelsPerInch)
 {
-    constexpr int Least = 120;
-    constexpr int Most = 240;
-    return desktop == 0 ? Least : std::clamp(desktop, Least, Most);
+    constexpr int Most = 4;
+    return std::clamp((desktopPixelsPerInch + 24) / 96, 1, Most);
 }
 
 } // namespace
@@ -106,7 +105,7 @@ void TApplication::Initialize(const std::string& executablePath)
     // The sound output gets ready while the main form is laid out, for the
     // intro it starts before it is shown.
     PrepareAudio();
-    pixelsPerInch_ = LayoutPixelsPerInch(platform::DesktopPixelsPerInch());
+    zoom_ = ZoomFor(platform::DesktopPixelsPerInch());
 }
 
 void TApplication::AdoptForm(std::unique_ptr<TForm> form)

@@ -27,9 +27,12 @@ public:
     // The program's icon, given to the window system with every window; none while empty.
     PixelBuffer Icon;
 
-    // The scale new forms are laid out at: at least 120 (1.25 times the design),
-    // more where the display itself is denser.
-    int PixelsPerInch() const noexcept { return pixelsPerInch_; }
+    // The scale new forms are laid out at: 120 (1.25 times the design, the
+    // smallest at which the whole board shows), times Zoom.
+    int PixelsPerInch() const noexcept { return 120; }
+    // The whole factor that follows the desktop's scale: 2 on a 2x desktop.
+    // Whole, so that the playfield is enlarged crisp, pixel for pixel.
+    int Zoom() const noexcept { return zoom_; }
     TimerQueue& Timers() noexcept { return timers_; }
 
     // Creates a form, the first one being the main form, and runs its OnCreate:
@@ -89,7 +92,7 @@ private:
 
     bool initialized_ = false;
     bool terminated_ = false;
-    int pixelsPerInch_ = 120;
+    int zoom_ = 1;
     TimerQueue timers_;
     std::vector<std::unique_ptr<TForm>> forms_;
     TForm* mainForm_ = nullptr;

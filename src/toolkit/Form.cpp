@@ -32,7 +32,9 @@ TControl* PressTarget(TControl& control, int x, int y, TRect& rect)
 } // namespace
 
 TForm::TForm(TApplication& application, int pixelsPerInch)
-    : application_(application), pixelsPerInch_(pixelsPerInch > 0 ? pixelsPerInch : application.PixelsPerInch())
+    : application_(application),
+      pixelsPerInch_(pixelsPerInch > 0 ? pixelsPerInch : application.PixelsPerInch()),
+      zoom_(pixelsPerInch > 0 ? 1 : application.Zoom())
 {
     Color = clBtnText;
 }
@@ -48,7 +50,7 @@ int TForm::Scale(int design) const noexcept
 {
     const long long scaled = static_cast<long long>(design < 0 ? -design : design) * pixelsPerInch_;
     const int magnitude = static_cast<int>((scaled + 48) / 96);
-    return design < 0 ? -magnitude : magnitude;
+    return zoom_ * (design < 0 ? -magnitude : magnitude);
 }
 
 void TForm::SetClientSize(int width, int height)

@@ -19,7 +19,7 @@ class NativeWindow;
 
 class TForm : public TControl {
 public:
-    // Laid out at the application's scale, or at pixelsPerInch when given.
+    // Laid out at the application's scale and zoom, or at pixelsPerInch (and no zoom) when given.
     explicit TForm(TApplication& application, int pixelsPerInch = 0);
     ~TForm() override;
 
@@ -33,9 +33,13 @@ public:
     std::function<void()> OnCreate;
     std::function<void(int key)> OnKeyDown; // virtual-key code
 
-    // The layout scale, fixed when the form is created: device pixels per 96 design pixels.
+    // The layout scale, fixed when the form is created: device pixels per 96
+    // design pixels, before the zoom.
     int PixelsPerInch() const noexcept { return pixelsPerInch_; }
-    // Design pixels (or a font height) at 96 per inch to device pixels, rounded half away from zero.
+    // The whole factor everything is enlarged by, fixed when the form is created.
+    int Zoom() const noexcept { return zoom_; }
+    // Design pixels (or a font height) at 96 per inch to device pixels: rounded
+    // half away from zero at the scale, then zoomed.
     int Scale(int design) const noexcept;
 
     // Fixed size: the client area never changes once the window is shown.
@@ -74,6 +78,7 @@ private:
 
     TApplication& application_;
     int pixelsPerInch_;
+    int zoom_;
     PixelBuffer buffer_;
     std::unique_ptr<platform::NativeWindow> window_;
     TControl* captured_ = nullptr;

@@ -3,6 +3,7 @@
 #include "canvas/Draw.h"
 #include "toolkit/GroupBox.h"
 #include "toolkit/Label.h"
+#include "toolkit/PaintBox.h"
 #include "toolkit/SpeedButton.h"
 
 namespace kolvain {
@@ -116,6 +117,36 @@ TEST_F(WidgetTest, PressingBesideTheButtonTakesNothing)
     EXPECT_FALSE(form.MouseDown(10, 150));
     form.MouseUp(10, 150);
     EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(WidgetTest, ZoomedPaintBoxPaintsSmallAndShowsEveryPixelAsABlock)
+{
+    TPaintBox box;
+    box.SetParent(form);
+    box.SetBounds(7, 9, 12, 10);
+    int paints = 0;
+    box.OnPaint = [&] {
+        ++paints;
+        Canvas& canvas = box.GetCanvas();
+        EXPECT_EQ(canvas.Width(), 4);
+        EXPECT_EQ(canvas.Height(), 3);
+        canvas.BrushColor = clBlack;
+        canvas.FillRect({0, 0, 4, 3});
+        canvas.BrushColor = clWhite;
+        canvas.FillRect({1, 2, 2, 3}); // one pixel: column 1, row 2
+    };
+    box.SetZoom(3);
+    EXPECT_EQ(box.PaintWidth(), 4);
+    EXPECT_EQ(box.PaintHeight(), 3);
+    form.Show();
+    EXPECT_GT(paints, 0);
+    for (int y = 9; y < 18; ++y) {
+        for (int x = 7; x < 19; ++x) {
+            const bool lit = x >= 7 + 3 && x < 7 + 6 && y >= 9 + 6 && y < 9 + 9;
+            EXPECT_EQ(form.Buffer().At(x, y), ToPixel(lit ? clWhite : clBlack)) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(form.Buffer().At(7, 18), ToPixel(clBlue)) << "the last row is outside the enlarged picture";
 }
 
 } // namespace
