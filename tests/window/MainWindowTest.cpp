@@ -12,7 +12,7 @@ namespace {
 
 class MainWindowTest : public WindowTest {
 protected:
-    MainWindowTest() : answerer(app, 30) {}
+    MainWindowTest() : answerer(KeyAnswerer(app, 30)) {}
 
     TForm1& Create()
     {

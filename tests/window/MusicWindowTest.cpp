@@ -16,7 +16,7 @@ namespace {
 // The tracks are tones and silence made by the build, under the names the game asks for.
 class MusicWindowTest : public WindowTest {
 protected:
-    MusicWindowTest() : answerer(app, 30) { mkdir("res", 0755); }
+    MusicWindowTest() : answerer(KeyAnswerer(app, 30)) { mkdir("res", 0755); }
 
     static void Track(const char* name, const char* fixture)
     {

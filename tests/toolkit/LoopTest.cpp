@@ -3,14 +3,14 @@
 
 #include <cstring>
 
-#include "WindowTest.h"
+#include "ToolkitTest.h"
 #include "toolkit/Exception.h"
 #include "toolkit/SpeedButton.h"
 
 namespace kolvain {
 namespace {
 
-class LoopTest : public WindowTest {
+class LoopTest : public ToolkitTest {
 protected:
     LoopTest()
     {
@@ -43,7 +43,7 @@ TEST_F(LoopTest, ExceptionFromATimerIsShownAndTheTimerGoesOnBehindTheBox)
             throw Exception("No MCI device open");
         }
     });
-    BoxAnswerer answerer(app, 200);
+    BoxAnswerer answerer = KeyAnswerer(app, 200);
     ASSERT_TRUE(RunUntil([&] { return ticks > 1 && app.ActiveBox() == nullptr; }));
     ASSERT_EQ(answerer.Boxes.size(), 1u);
     EXPECT_EQ(answerer.Boxes[0].Text, "No MCI device open.");
@@ -57,8 +57,8 @@ TEST_F(LoopTest, OtherExceptionsAreShownToo)
 {
     form.Show();
     form.OnKeyDown = [](int) { throw std::out_of_range("index 7"); };
-    BoxAnswerer answerer(app);
-    PushKey(SDLK_LEFT);
+    BoxAnswerer answerer = KeyAnswerer(app);
+    PushKey(VK_LEFT);
     ASSERT_TRUE(RunUntil([&] { return !answerer.Boxes.empty() && app.ActiveBox() == nullptr; }));
     EXPECT_EQ(answerer.Boxes[0].Text, "index 7.");
 }
@@ -67,13 +67,12 @@ TEST_F(LoopTest, KeysReachTheFormWhateverWasClickedLast)
 {
     form.Show();
     PushClick(form, 30, 30);
-    PushKey(SDLK_LEFT);
-    PushKey(SDLK_LEFT, true);
-    PushKey(SDLK_LEFT, true);
-    PushKey(SDLK_UP);
-    ASSERT_TRUE(RunUntil([&] { return keys.size() == 4; }));
+    PushKey(VK_LEFT);
+    PushKey(VK_LEFT);
+    PushKey(VK_UP);
+    ASSERT_TRUE(RunUntil([&] { return keys.size() == 3; }));
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(keys, (std::vector<int>{0x25, 0x25, 0x25, 0x26})) << "auto-repeat arrives as more presses";
+    EXPECT_EQ(keys, (std::vector<int>{VK_LEFT, VK_LEFT, VK_UP}));
 }
 
 TEST_F(LoopTest, WhileABoxIsUpTheFormGetsNoInputButTimersRun)
@@ -83,12 +82,12 @@ TEST_F(LoopTest, WhileABoxIsUpTheFormGetsNoInputButTimersRun)
     TTimer stars(app.Timers());
     stars.SetInterval(50);
     stars.SetOnTimer([&] { ++ticks; });
-    BoxAnswerer answerer(app, 300, SDLK_ESCAPE);
+    BoxAnswerer answerer = KeyAnswerer(app, 300, VK_ESCAPE);
     bool pushed = false;
     answerer.WhileUp = [&](TMessageBox&) {
         if (!pushed) {
             pushed = true;
-            PushKey(SDLK_LEFT);
+            PushKey(VK_LEFT);
             PushClick(form, 30, 30);
         }
     };
@@ -107,7 +106,7 @@ TEST_F(LoopTest, TheBoxIsAWindowOfItsOwnOverTheFormWhichItLeavesAsItWas)
     form.Show();
     const PixelBuffer before = form.Buffer();
     bool checked = false;
-    BoxAnswerer answerer(app, 20);
+    BoxAnswerer answerer = KeyAnswerer(app, 20);
     answerer.WhileUp = [&](TMessageBox& box) {
         checked = true;
         EXPECT_TRUE(box.Visible());
@@ -134,14 +133,9 @@ TEST_F(LoopTest, TheBoxAnswersItsOwnButtonAndCloseButtonButTheFormsCloseWaits)
             if (box == nullptr || ++polls != 3) {
                 return;
             }
-            SDL_Event close{};
-            close.type = SDL_WINDOWEVENT;
-            close.window.event = SDL_WINDOWEVENT_CLOSE;
-            close.window.windowID = form.WindowId();
-            SDL_PushEvent(&close); // ignored while the box is up
+            fake::PushClose(form.WindowId()); // ignored while the box is up
             if (byClose) {
-                close.window.windowID = box->WindowId();
-                SDL_PushEvent(&close);
+                fake::PushClose(box->WindowId());
             } else {
                 const TRect ok = box->OkButton.FormRect();
                 PushClick(*box, (ok.Left + ok.Right) / 2, (ok.Top + ok.Bottom) / 2);
@@ -156,29 +150,8 @@ TEST_F(LoopTest, TheBoxAnswersItsOwnButtonAndCloseButtonButTheFormsCloseWaits)
 TEST_F(LoopTest, ClosingTheWindowClosesTheMainForm)
 {
     form.Show();
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.event = SDL_WINDOWEVENT_CLOSE;
-    event.window.windowID = form.WindowId();
-    SDL_PushEvent(&event);
+    fake::PushClose(form.WindowId());
     EXPECT_TRUE(RunUntil([&] { return app.Terminated(); }));
-}
-
-TEST_F(LoopTest, WaitsForTheNextDeadlineInsteadOfSpinning)
-{
-    form.Show();
-    TTimer timer(app.Timers());
-    timer.SetInterval(50);
-    int ticks = 0;
-    timer.SetOnTimer([&] { ++ticks; });
-    int passes = 0;
-    const Millis end = app.Timers().Now() + 300;
-    while (app.Timers().Now() < end) {
-        app.HandleMessage();
-        ++passes;
-    }
-    EXPECT_GE(ticks, 5);
-    EXPECT_LE(passes, 3 * ticks) << "a pass per tick, give or take a window event";
 }
 
 } // namespace

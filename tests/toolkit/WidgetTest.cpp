@@ -1,5 +1,5 @@
 // Labels, speed buttons and group boxes on a plain form.
-#include "WindowTest.h"
+#include "ToolkitTest.h"
 #include "canvas/Draw.h"
 #include "toolkit/GroupBox.h"
 #include "toolkit/Label.h"
@@ -9,7 +9,7 @@
 namespace kolvain {
 namespace {
 
-class WidgetTest : public WindowTest {
+class WidgetTest : public ToolkitTest {
 protected:
     WidgetTest()
     {

@@ -1,7 +1,7 @@
 // The message box: the full-stop rule, the keys and the button that answer it, its icon.
 #include <gtest/gtest.h>
 
-#include "WindowTest.h"
+#include "ToolkitTest.h"
 #include "canvas/Draw.h"
 #include "input/VirtualKeys.h"
 #include "toolkit/MessageBox.h"
@@ -27,7 +27,7 @@ INSTANTIATE_TEST_SUITE_P(Messages, FullStopTest,
                                            FullStop{"(x)", "(x)"}, FullStop{"a-", "a-"}, FullStop{"a/", "a/."},
                                            FullStop{"9", "9."}, FullStop{"Çıkış", "Çıkış."}, FullStop{"", ""}));
 
-using MessageBoxTest = WindowTest;
+using MessageBoxTest = ToolkitTest;
 
 int CountPixels(const PixelBuffer& image, TColor color)
 {

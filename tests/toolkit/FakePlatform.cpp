@@ -1,0 +1,223 @@
+// The stand-in window system: a queue, remembered pictures and boxes for letters.
+#include "FakePlatform.h"
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <map>
+#include <thread>
+
+#include "toolkit/MediaPlayer.h"
+
+namespace kolvain {
+
+namespace {
+
+struct Display {
+    std::deque<platform::Event> queue;
+    std::map<std::uint32_t, fake::WindowState> windows;
+    std::uint32_t lastId = 0;
+    int desktopPixelsPerInch = 0;
+};
+
+Display& TheDisplay()
+{
+    static Display display;
+    return display;
+}
+
+// The characters of UTF-8 text, one per code point, as line breaks and others.
+std::vector<std::vector<bool>> Lines(const std::string& text, int perLine)
+{
+    std::vector<std::vector<bool>> lines(1); // true: a visible character
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) == 0x80) {
+            continue; // the rest of a code point
+        }
+        if (byte == '\n') {
+            lines.emplace_back();
+            continue;
+        }
+        if (perLine > 0 && static_cast<int>(lines.back().size()) >= perLine) {
+            lines.emplace_back();
+        }
+        lines.back().push_back(byte != ' ');
+    }
+    return lines;
+}
+
+} // namespace
+
+namespace fake {
+
+void Push(const platform::Event& event)
+{
+    TheDisplay().queue.push_back(event);
+}
+
+void PushKey(int virtualKey)
+{
+    Push({platform::Event::Type::KeyDown, 0, virtualKey});
+}
+
+void PushMouse(std::uint32_t window, platform::Event::Type type, int x, int y)
+{
+    Push({type, window, 0, x, y});
+}
+
+void PushClick(std::uint32_t window, int x, int y)
+{
+    PushMouse(window, platform::Event::Type::MouseDown, x, y);
+    PushMouse(window, platform::Event::Type::MouseUp, x, y);
+}
+
+void PushClose(std::uint32_t window)
+{
+    Push({platform::Event::Type::Close, window});
+}
+
+void Reset()
+{
+    TheDisplay().queue.clear();
+    TheDisplay().windows.clear();
+    TheDisplay().desktopPixelsPerInch = 0;
+}
+
+void SetDesktopPixelsPerInch(int ppi)
+{
+    TheDisplay().desktopPixelsPerInch = ppi;
+}
+
+const WindowState* Window(std::uint32_t id)
+{
+    const auto found = TheDisplay().windows.find(id);
+    return found == TheDisplay().windows.end() ? nullptr : &found->second;
+}
+
+int GlyphWidth(int pixels)
+{
+    return std::max(2, pixels * 3 / 5);
+}
+
+} // namespace fake
+
+namespace platform {
+
+Millis Now() noexcept
+{
+    using namespace std::chrono;
+    return static_cast<Millis>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void OpenDisplay(const std::vector<FontFamily>&) {}
+
+void CloseDisplay() noexcept {}
+
+int DesktopPixelsPerInch() noexcept
+{
+    return TheDisplay().desktopPixelsPerInch;
+}
+
+bool WaitEvent(Event& event, std::optional<Millis> timeout)
+{
+    Display& display = TheDisplay();
+    if (display.queue.empty()) {
+        // Nothing will ever come without a timer to wait for: the tests always have one.
+        std::this_thread::sleep_for(std::chrono::milliseconds(timeout.value_or(0)));
+        return false;
+    }
+    event = display.queue.front();
+    display.queue.pop_front();
+    return true;
+}
+
+struct NativeWindow::Impl {
+    std::uint32_t Id = 0;
+};
+
+NativeWindow::NativeWindow(const Options& options) : impl_(std::make_unique<Impl>())
+{
+    Display& display = TheDisplay();
+    impl_->Id = ++display.lastId;
+    fake::WindowState& state = display.windows[impl_->Id];
+    state.Title = options.Title;
+    state.Owner = options.Owner != nullptr ? options.Owner->Id() : 0;
+    state.HasIcon = options.Icon != nullptr;
+    state.Picture.Resize(options.Width, options.Height);
+}
+
+NativeWindow::~NativeWindow()
+{
+    TheDisplay().windows.erase(impl_->Id);
+}
+
+std::uint32_t NativeWindow::Id() const noexcept
+{
+    return impl_->Id;
+}
+
+void NativeWindow::Show(const PixelBuffer& picture)
+{
+    TheDisplay().windows[impl_->Id].Visible = true;
+    Present(picture, {0, 0, picture.Width(), picture.Height()});
+}
+
+void NativeWindow::Present(const PixelBuffer& picture, TRect r)
+{
+    PixelBuffer& shown = TheDisplay().windows[impl_->Id].Picture;
+    Blit(shown, 0, 0, picture, r);
+}
+
+TextImage RenderText(const FontFamily&, int pixels, const std::string& text, int wrapWidth)
+{
+    // Every visible character an outlined box in a cell of its own.
+    const int cellWidth = fake::GlyphWidth(pixels);
+    const int lineHeight = pixels + pixels / 5 + 1;
+    TextImage image;
+    image.Height = lineHeight;
+    if (text.empty()) {
+        return image;
+    }
+    const auto lines = Lines(text, wrapWidth > 0 ? std::max(1, wrapWidth / cellWidth) : 0);
+    std::size_t longest = 0;
+    for (const auto& line : lines) {
+        longest = std::max(longest, line.size());
+    }
+    image.Width = static_cast<int>(longest) * cellWidth;
+    image.Height = static_cast<int>(lines.size()) * lineHeight;
+    image.Alpha.assign(static_cast<std::size_t>(image.Width) * image.Height, 0);
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+        for (std::size_t col = 0; col < lines[row].size(); ++col) {
+            if (!lines[row][col]) {
+                continue;
+            }
+            const int left = static_cast<int>(col) * cellWidth + 1;
+            const int right = left + cellWidth - 3;
+            const int top = static_cast<int>(row) * lineHeight + 2;
+            const int bottom = top + pixels - 2;
+            for (int y = top; y <= bottom; ++y) {
+                for (int x = left; x <= right; ++x) {
+                    if (y == top || y == bottom || x == left || x == right) {
+                        image.Alpha[static_cast<std::size_t>(y) * image.Width + x] = 255;
+                    }
+                }
+            }
+        }
+    }
+    return image;
+}
+
+std::string MatchFontFile(const FontFamily& family)
+{
+    return family.first;
+}
+
+} // namespace platform
+
+// No sound on the stand-in display.
+void PrepareAudio() {}
+
+void CloseAudio() noexcept {}
+
+} // namespace kolvain

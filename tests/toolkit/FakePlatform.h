@@ -1,0 +1,37 @@
+// A stand-in for the window system, for testing the toolkit without one: events are queued
+// by the test, windows keep what they were last shown, and text is drawn as outlined boxes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Platform.h"
+
+namespace kolvain::fake {
+
+// Queues an event for the message loop, as if the window system had sent it.
+void Push(const platform::Event& event);
+void PushKey(int virtualKey);
+void PushMouse(std::uint32_t window, platform::Event::Type type, int x, int y);
+void PushClick(std::uint32_t window, int x, int y);
+void PushClose(std::uint32_t window);
+// Forgets queued events and windows' pictures; the next display is a fresh one.
+void Reset();
+
+// What the desktop's scale reads as (pixels per inch; 0: nothing tells).
+void SetDesktopPixelsPerInch(int ppi);
+
+// What the window with this id shows now, as presented; null for no such window.
+struct WindowState {
+    std::string Title;
+    bool Visible = false;
+    std::uint32_t Owner = 0; // the id of the window it belongs to, 0 for none
+    bool HasIcon = false;
+    PixelBuffer Picture;
+};
+const WindowState* Window(std::uint32_t id);
+
+// The width of one character of the stand-in text at a character height.
+int GlyphWidth(int pixels);
+
+} // namespace kolvain::fake

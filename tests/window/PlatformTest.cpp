@@ -1,0 +1,89 @@
+// The SDL back end on the dummy display: its events reach the forms as the toolkit's.
+#include <vector>
+
+#include "WindowTest.h"
+#include "input/VirtualKeys.h"
+#include "toolkit/SpeedButton.h"
+
+namespace kolvain {
+namespace {
+
+class PlatformTest : public WindowTest {
+protected:
+    PlatformTest()
+    {
+        form.SetClientSize(200, 150);
+        button.SetParent(form);
+        button.SetBounds(10, 10, 80, 40);
+        button.SetCaption("Başlat");
+        button.OnClick = [this] { ++clicks; };
+        form.OnKeyDown = [this](int key) { keys.push_back(key); };
+        form.Show();
+    }
+
+    TForm& form = app.CreateForm<TForm>();
+    TSpeedButton button;
+    int clicks = 0;
+    std::vector<int> keys;
+};
+
+TEST_F(PlatformTest, KeysReachTheFormWhateverWasClickedLastAndRepeatsArePresses)
+{
+    PushClick(form, 30, 30);
+    PushKey(SDLK_LEFT);
+    PushKey(SDLK_LEFT, true);
+    PushKey(SDLK_a); // read by nobody: never arrives
+    PushKey(SDLK_LEFT, true);
+    PushKey(SDLK_UP);
+    ASSERT_TRUE(RunUntil([&] { return keys.size() == 4; }));
+    RunFor(20);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(keys, (std::vector<int>{VK_LEFT, VK_LEFT, VK_LEFT, VK_UP})) << "auto-repeat arrives as more presses";
+}
+
+TEST_F(PlatformTest, OnlyTheLeftButtonPresses)
+{
+    SDL_Event event{};
+    event.button.windowID = form.WindowId();
+    event.button.button = SDL_BUTTON_RIGHT;
+    event.button.x = 30;
+    event.button.y = 30;
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        event.type = type;
+        SDL_PushEvent(&event);
+    }
+    PushKey(SDLK_UP);
+    ASSERT_TRUE(RunUntil([&] { return !keys.empty(); }));
+    EXPECT_EQ(clicks, 0);
+    PushClick(form, 30, 30);
+    EXPECT_TRUE(RunUntil([&] { return clicks == 1; }));
+}
+
+TEST_F(PlatformTest, ClosingTheWindowClosesTheMainForm)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    event.window.windowID = form.WindowId();
+    SDL_PushEvent(&event);
+    EXPECT_TRUE(RunUntil([&] { return app.Terminated(); }));
+}
+
+TEST_F(PlatformTest, WaitsForTheNextDeadlineInsteadOfSpinning)
+{
+    TTimer timer(app.Timers());
+    timer.SetInterval(50);
+    int ticks = 0;
+    timer.SetOnTimer([&] { ++ticks; });
+    int passes = 0;
+    const Millis end = app.Timers().Now() + 300;
+    while (app.Timers().Now() < end) {
+        app.HandleMessage();
+        ++passes;
+    }
+    EXPECT_GE(ticks, 5);
+    EXPECT_LE(passes, 3 * ticks) << "a pass per tick, give or take a window event";
+}
+
+} // namespace
+} // namespace kolvain
