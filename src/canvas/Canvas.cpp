@@ -10,7 +10,7 @@ void PixelBuffer::Resize(int width, int height)
 {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
-    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+    pixels_.assign(static_cast<std::size_t>(width_) * height_, 0);
 }
 
 Canvas::Canvas(PixelBuffer& buffer, TRect area) noexcept

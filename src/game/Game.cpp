@@ -14,12 +14,12 @@ constexpr std::int32_t PointsPerRow = 10;
 
 const ShapeFrame& Frame(const Game& game, std::int32_t rotation)
 {
-    return Shapes[static_cast<std::size_t>(game.PieceKind)][static_cast<std::size_t>(rotation)];
+    return Shapes[game.PieceKind][rotation];
 }
 
 bool RowIsFull(const TBoard& board, int r)
 {
-    for (ColorIndex cell : board[static_cast<std::size_t>(r)]) {
+    for (ColorIndex cell : board[r]) {
         if (cell == 0)
             return false;
     }
@@ -47,14 +47,14 @@ bool CanPlace(const Game& game, std::int32_t x, std::int32_t y, std::int32_t rot
     const ShapeFrame& frame = Frame(game, rotation);
     for (std::int32_t i = 0; i < FrameSize; ++i) {
         for (std::int32_t j = 0; j < FrameSize; ++j) {
-            if (frame[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] == 0)
+            if (frame[i][j] == 0)
                 continue;
             // Widened so that no x or y, however far off, can overflow.
             const std::int64_t col = std::int64_t{x} + j;
             const std::int64_t row = std::int64_t{y} + i;
             if (col < 0 || col >= BoardCols || row < 0 || row >= BoardRows)
                 return false;
-            if (game.Board[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] != 0)
+            if (game.Board[row][col] != 0)
                 return false;
         }
     }
@@ -111,9 +111,9 @@ void LockPiece(Game& game)
     const ShapeFrame& frame = Frame(game, game.PieceRotation);
     for (std::int32_t i = 0; i < FrameSize; ++i) {
         for (std::int32_t j = 0; j < FrameSize; ++j) {
-            const ColorIndex v = frame[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+            const ColorIndex v = frame[i][j];
             if (v != 0)
-                game.Board[static_cast<std::size_t>(game.PieceY + i)][static_cast<std::size_t>(game.PieceX + j)] = v;
+                game.Board[game.PieceY + i][game.PieceX + j] = v;
         }
     }
 }
@@ -128,7 +128,7 @@ void ClearLines(Game& game, GameEffects& effects)
         }
         // Drop everything above by one; r is looked at again, it holds a new row now.
         for (int j = r; j >= 1; --j)
-            game.Board[static_cast<std::size_t>(j)] = game.Board[static_cast<std::size_t>(j - 1)];
+            game.Board[j] = game.Board[j - 1];
         game.Board[0].fill(0);
 
         effects.PlayRowSound();

@@ -29,7 +29,7 @@ TColor StarGrey(const TStar& star, float cx, float cy, float reach)
 
 void PaintCell(Canvas& canvas, int column, int row, ColorIndex v)
 {
-    canvas.BrushColor = Colors[static_cast<std::size_t>(v)];
+    canvas.BrushColor = Colors[v];
     canvas.Rectangle(column * CellSize, row * CellSize, (column + 1) * CellSize, (row + 1) * CellSize);
 }
 
@@ -58,17 +58,17 @@ void PaintPlayfield(Canvas& canvas, int w, int h, const Game& game, const TStars
 
     for (int r = 0; r < BoardRows; ++r) {
         for (int c = 0; c < BoardCols; ++c) {
-            const ColorIndex v = game.Board[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+            const ColorIndex v = game.Board[r][c];
             if (v != 0)
                 PaintCell(canvas, c, r, v);
         }
     }
 
     // Drawn in every state of the game, over whatever it overlaps.
-    const ShapeFrame& frame = Shapes[static_cast<std::size_t>(game.PieceKind)][static_cast<std::size_t>(game.PieceRotation)];
+    const ShapeFrame& frame = Shapes[game.PieceKind][game.PieceRotation];
     for (int i = 0; i < FrameSize; ++i) {
         for (int j = 0; j < FrameSize; ++j) {
-            const ColorIndex v = frame[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+            const ColorIndex v = frame[i][j];
             if (v != 0)
                 PaintCell(canvas, game.PieceX + j, game.PieceY + i, v);
         }
