@@ -89,9 +89,20 @@ measure() {
     "$(awk -v k="$dirty" 'BEGIN {print k / 1024}')" "$cpu" "$ui" >&2
 }
 
+# This round's game / floor, to see how far the load of the machine moved the figures.
+round_ratios() {
+  local figure out=""
+  for figure in frame rss dirty cpu; do
+    out+=$(paste "$work/game.$figure" "$work/floor.$figure" | tail -n1 |
+      awk -v f="$figure" '{printf " %s %s", f, ($2 > 0 ? sprintf("%.2fx", $1 / $2) : "-")}')
+  done
+  echo "run $run game/floor:$out" >&2
+}
+
 for run in $(seq "$runs"); do
   measure floor "$floor"
   measure game "$game"
+  round_ratios
 done
 
 # One row: LABEL FIGURE SCALE UNIT FORMAT TARGET LIMIT KIND, where the medians of the game's and
