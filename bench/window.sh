@@ -1,65 +1,134 @@
 #!/usr/bin/env bash
-# Measures the real game under a virtual X server and prints a table, median of RUNS runs:
-# time from exec to the first complete frame, resident memory after 10 s of play, and CPU
-# use over the following 30 s of play at the 20 Hz repaint.
-#   bench/window.sh [BUILD_DIR] [RUNS]     (default: build, 5)
-# The game runs where BUILD_DIR/res holds the soundtrack, with SDL's dummy audio driver.
+# Measures the real game under a virtual X server beside its floor, a bare program that shows
+# the same window with the same libraries and repaints the playfield at the same 20 Hz
+# (bench/window/floor.cpp). The two run in turns, floor then game, for RUNS rounds, and the
+# table gives the median of each figure for both and the ratio game / floor:
+#   time from exec to the first complete frame;
+#   resident memory (RSS) and Private_Dirty (the pages the process wrote itself) after 10 s
+#   of play; CPU use over the following 30 s of play, all threads and the window's thread.
+#   bench/window.sh [BUILD_DIR] [RUNS]     (default: build, 7; about 85 s a round)
+# The game plays its music from BUILD_DIR/res on SDL's dummy audio driver; the floor is silent.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-$root/build}")
-runs=${2:-5}
+runs=${2:-7}
 game=$build/kolvain
+floor=$build/kolvain-window-floor
 [[ -x "$game" ]] || { echo "no game at $game: build it first" >&2; exit 1; }
-[[ -d "$build/res" ]] || { echo "no soundtrack in $build/res: build with KOLVAIN_MUSIC=ON" >&2; exit 1; }
+[[ -x "$floor" ]] || { echo "no floor at $floor: build the kolvain-window-floor target" >&2; exit 1; }
+[[ -d "$build/res" ]] || { echo "no soundtrack in $build/res: build with KOLVAIN_MUSIC=ON or KOLVAIN_RES_DIR" >&2; exit 1; }
+# shellcheck source=SCRIPTDIR/../tests/e2e/xserver.sh
 source "$root/tests/e2e/xserver.sh"
 
+# Targets: a ratio to the floor where the figure is the libraries' own cost, else absolute.
+first_frame_ratio=1.0
+rss_mb=14
+private_dirty_mb=2
+cpu_percent=0.5
+
+# The play button (Başlat), in window pixels at the 1.25 layout.
+start_button=(602 82)
+play_seconds=${PLAY_SECONDS:-30}  # shorter only to try the script out
+
 work=$(mktemp -d)
-game_pid=
+pid=
 cleanup() {
-  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
+  if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null || true; fi
   stop_xserver
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-c++ -O2 -std=c++20 -o "$work/first_frame" "$root/bench/window/first_frame.cpp" $(pkg-config --cflags --libs x11)
+read -ra x11 < <(pkg-config --cflags --libs x11)
+c++ -O2 -std=c++20 -o "$work/first_frame" "$root/bench/window/first_frame.cpp" "${x11[@]}"
 start_xserver
 export SDL_AUDIODRIVER=dummy
 ln -s "$build/res" "$work/res"
 cd "$work"
 
 ticks=$(getconf CLK_TCK)
+# All threads, the ended ones included; then the thread that handles the window (the first).
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-# The thread that handles the window (the process's first); the rest is mostly the music decoder.
 ui_ticks() { awk '{print $14 + $15}' "/proc/$1/task/$1/stat"; }
+rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
+private_dirty_kb() { awk '/^Private_Dirty/ {print $2}' "/proc/$1/smaps_rollup"; }
+percent() { awk -v t="$1" -v hz="$ticks" -v s="$play_seconds" 'BEGIN {printf "%.2f", 100 * t / hz / s}'; }
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
-: >"$work/frame" >"$work/rss" >"$work/cpu" >"$work/ui"
-for run in $(seq "$runs"); do
-  read -r ms game_pid < <("$work/first_frame" "$game")
-  win=$(xdotool search --onlyvisible --name '^KOLVAIN$' | head -n1)
-  xdotool mousemove --window "$win" 602 82 click 1  # Başlat
+# Killed and gone (or left a zombie: its window and memory are gone with it).
+stop() {
+  kill "$1"
+  while [[ -e "/proc/$1" ]] && [[ $(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) != Z ]]; do sleep 0.05; done
+}
+
+# One run of PROGRAM (game or floor): appends its figures to $work/NAME.{frame,rss,dirty,cpu,ui}.
+measure() {
+  local name=$1 program=$2 ms rss dirty before ui_before cpu ui
+  read -r ms pid < <("$work/first_frame" "$program")
+  if [[ $name == game ]]; then
+    xdotool mousemove --window "$(xdotool search --onlyvisible --name '^KOLVAIN$' | head -n1)" \
+      "${start_button[@]}" click 1
+  fi
   sleep 10
-  rss_kb=$(awk '/^VmRSS/ {print $2}' "/proc/$game_pid/status")
-  before=$(cpu_ticks "$game_pid")
-  ui_before=$(ui_ticks "$game_pid")
-  sleep 30
-  after=$(cpu_ticks "$game_pid")
-  ui_after=$(ui_ticks "$game_pid")
-  kill "$game_pid"
-  while kill -0 "$game_pid" 2>/dev/null; do sleep 0.05; done
-  game_pid=
-  cpu=$(awk -v t=$((after - before)) -v hz="$ticks" 'BEGIN {printf "%.2f", 100 * t / hz / 30}')
-  echo "$ms" >>"$work/frame"
-  echo "$rss_kb" >>"$work/rss"
-  ui=$(awk -v t=$((ui_after - ui_before)) -v hz="$ticks" 'BEGIN {printf "%.2f", 100 * t / hz / 30}')
-  echo "$cpu" >>"$work/cpu"
-  echo "$ui" >>"$work/ui"
-  echo "run $run: first frame $ms ms, $((rss_kb / 1024)) MB resident, $cpu % CPU ($ui % window thread)" >&2
+  rss=$(rss_kb "$pid")
+  dirty=$(private_dirty_kb "$pid")
+  before=$(cpu_ticks "$pid")
+  ui_before=$(ui_ticks "$pid")
+  sleep "$play_seconds"
+  cpu=$(percent $(($(cpu_ticks "$pid") - before)))
+  ui=$(percent $(($(ui_ticks "$pid") - ui_before)))
+  stop "$pid"
+  pid=
+  echo "$ms" >>"$work/$name.frame"
+  echo "$rss" >>"$work/$name.rss"
+  echo "$dirty" >>"$work/$name.dirty"
+  echo "$cpu" >>"$work/$name.cpu"
+  echo "$ui" >>"$work/$name.ui"
+  printf 'run %s %-5s first frame %6.1f ms, RSS %5.1f MB, Private_Dirty %4.1f MB, %s %% CPU (%s %% window thread)\n' \
+    "$run" "$name:" "$ms" "$(awk -v k="$rss" 'BEGIN {print k / 1024}')" \
+    "$(awk -v k="$dirty" 'BEGIN {print k / 1024}')" "$cpu" "$ui" >&2
+}
+
+# This round's game / floor, to see how far the load of the machine moved the figures.
+round_ratios() {
+  local figure out=""
+  for figure in frame rss dirty cpu; do
+    out+=$(paste "$work/game.$figure" "$work/floor.$figure" | tail -n1 |
+      awk -v f="$figure" '{printf " %s %s", f, ($2 > 0 ? sprintf("%.2fx", $1 / $2) : "-")}')
+  done
+  echo "run $run game/floor:$out" >&2
+}
+
+for run in $(seq "$runs"); do
+  measure floor "$floor"
+  measure game "$game"
+  round_ratios
 done
 
-printf '%-40s %12s %10s\n' "measure (median of $runs runs)" "value" "target"
-printf '%-40s %9.1f ms %10s\n' "exec to first complete frame" "$(median <"$work/frame")" "<= 60 ms"
-printf '%-40s %9.1f MB %10s\n' "resident memory after 10 s of play" "$(median <"$work/rss" | awk '{print $1 / 1024}')" "<= 20 MB"
-printf '%-40s %10.2f %% %10s\n' "CPU over 30 s of play (one core)" "$(median <"$work/cpu")" "<= 1 %"
-printf '%-40s %10.2f %% %10s\n' "  of which the window's thread" "$(median <"$work/ui")" ""
+# One row: LABEL FIGURE SCALE UNIT FORMAT TARGET LIMIT KIND, where the medians of the game's and
+# the floor's FIGURE files are divided by SCALE, and KIND says whether LIMIT bounds the game's
+# value or the ratio to the floor (empty: no target).
+row() {
+  local label=$1 figure=$2 scale=$3 unit=$4 format=$5 target=$6 limit=$7 kind=$8 g f
+  g=$(median <"$work/game.$figure")
+  f=$(median <"$work/floor.$figure")
+  awk -v label="$label" -v g="$g" -v f="$f" -v s="$scale" -v unit="$unit" -v fmt="$format" \
+      -v target="$target" -v limit="$limit" -v kind="$kind" 'BEGIN {
+    g /= s; f /= s
+    ratio = f > 0 ? sprintf("%.2fx", g / f) : "-"
+    met = ""
+    if (kind == "value") met = g <= limit ? "yes" : "NO"
+    if (kind == "ratio") met = f > 0 && g / f <= limit ? "yes" : "NO"
+    line = sprintf("%-36s  %10s  %10s  %10s  %-15s  %s", label, sprintf(fmt " %s", g, unit),
+                   sprintf(fmt " %s", f, unit), ratio, target, met)
+    sub(/ +$/, "", line)
+    print line
+  }'
+}
+
+printf '%-36s  %10s  %10s  %10s  %-15s  %s\n' "measure (median of $runs rounds)" game floor game/floor target met
+row "exec to first complete frame" frame 1 ms %.1f "<= ${first_frame_ratio}x floor" "$first_frame_ratio" ratio
+row "RSS after 10 s of play" rss 1024 MB %.1f "<= $rss_mb MB" "$rss_mb" value
+row "Private_Dirty after 10 s of play" dirty 1024 MB %.2f "<= $private_dirty_mb MB" "$private_dirty_mb" value
+row "CPU over $play_seconds s of play, all threads" cpu 1 % %.2f "<= $cpu_percent %" "$cpu_percent" value
+row "  of which the window's thread" ui 1 % %.2f "" "" ""

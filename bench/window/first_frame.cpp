@@ -1,10 +1,12 @@
-// Starts the game and reports how long after exec its window first shows a complete frame.
+// Starts the game (or its floor) and reports how long after exec its window first shows a
+// complete frame.
 //   first_frame GAME  ->  prints "MILLISECONDS PID"; the game is left running.
 // Complete means the three parts of the window show their own colours at once:
 // the blue left panel, the fuchsia right panel and the first piece on the playfield.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -105,6 +107,7 @@ int main(int argc, char* argv[])
         usleep(500);
     }
     std::fprintf(stderr, "first_frame: no complete frame within 10 s\n");
+    kill(pid, SIGKILL);
     XCloseDisplay(display);
     return 1;
 }
