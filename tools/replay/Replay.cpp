@@ -177,8 +177,10 @@ void Replay::Run(const std::vector<std::string_view>& words)
     const std::string_view name = words[0];
     const Command* command = nullptr;
     for (const Command& c : Commands) {
-        if (c.Name == name)
+        if (c.Name == name) {
             command = &c;
+            break;
+        }
     }
     if (command == nullptr)
         throw ScriptError{"unknown command " + Quote(name)};
