@@ -1,7 +1,6 @@
 // The main window's layout, its wiring, its handlers and the effects the rules ask of it.
 #include "app/Unit1.h"
 
-#include <cstdio>
 #include <ctime>
 
 #include "render/Playfield.h"
@@ -132,17 +131,12 @@ void TForm1::Timer2Timer()
 
 void TForm1::SpeedButton1Click()
 {
-    Timer1.SetEnabled(true);
-    char level[16];
-    std::snprintf(level, sizeof level, "%i", 1);
-    Label2.SetCaption(level);
-    StartLevelMusic(MediaPlayer1, Label2.Caption());
+    StartGame(*this);
 }
 
 void TForm1::SpeedButton2Click()
 {
-    Timer1.SetEnabled(false);
-    ReturnToIntro(MediaPlayer1);
+    PauseGame(*this);
 }
 
 void TForm1::SpeedButton3Click()
@@ -165,6 +159,11 @@ void TForm1::SetGravityInterval(std::uint32_t ms)
     Timer1.SetInterval(ms);
 }
 
+void TForm1::EnableGravity()
+{
+    Timer1.SetEnabled(true);
+}
+
 void TForm1::DisableGravity()
 {
     Timer1.SetEnabled(false);
@@ -182,6 +181,16 @@ void TForm1::SetLabel(ValueLabel label, const char* text)
 void TForm1::PlayRowSound()
 {
     kolvain::PlayRowSound();
+}
+
+void TForm1::PlayLevelMusic()
+{
+    StartLevelMusic(MediaPlayer1, Label2.Caption());
+}
+
+void TForm1::PlayIntroMusic()
+{
+    ReturnToIntro(MediaPlayer1);
 }
 
 void TForm1::ShowMessage(const char* text, const char* title)

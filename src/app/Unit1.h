@@ -53,9 +53,12 @@ private:
     // What the rules ask of the window.
     std::uint32_t GravityInterval() const override;
     void SetGravityInterval(std::uint32_t ms) override;
+    void EnableGravity() override;
     void DisableGravity() override;
     void SetLabel(ValueLabel label, const char* text) override;
     void PlayRowSound() override;
+    void PlayLevelMusic() override;
+    void PlayIntroMusic() override;
     void ShowMessage(const char* text, const char* title) override;
 
     void LayOut();

@@ -1,4 +1,4 @@
-// The rules: placement, entry and game over, gravity, the player's moves, settling, rows.
+// The rules: placement, entry and game over, gravity, the player's moves, settling, rows, start and pause.
 #include "game/Game.h"
 
 #include <cstdio>
@@ -144,6 +144,19 @@ void ClearLines(Game& game, GameEffects& effects)
             ShowNumber(effects, ValueLabel::Level, "%i", game.Level);
         }
     }
+}
+
+void StartGame(GameEffects& effects)
+{
+    effects.EnableGravity();
+    ShowNumber(effects, ValueLabel::Level, "%i", 1);
+    effects.PlayLevelMusic();
+}
+
+void PauseGame(GameEffects& effects)
+{
+    effects.DisableGravity();
+    effects.PlayIntroMusic();
 }
 
 void SetUpGame(Game& game, Random& random, GameEffects& effects, std::uint32_t clockSeconds)

@@ -54,9 +54,12 @@ class GameEffects {
 public:
     virtual std::uint32_t GravityInterval() const = 0;
     virtual void SetGravityInterval(std::uint32_t ms) = 0;
+    virtual void EnableGravity() = 0;
     virtual void DisableGravity() = 0;
     virtual void SetLabel(ValueLabel label, const char* text) = 0;
     virtual void PlayRowSound() = 0;
+    virtual void PlayLevelMusic() = 0; // the track of the level the level label shows
+    virtual void PlayIntroMusic() = 0;
     // Modal: returns when the player has closed the box.
     virtual void ShowMessage(const char* text, const char* title) = 0;
 
@@ -76,6 +79,12 @@ bool MovePiece(Game& game, int key);
 void LockPiece(Game& game);
 // Removes every full row, bottom up, with score, speed and level effects per row.
 void ClearLines(Game& game, GameEffects& effects);
+
+// The Start button: gravity on, the level label back to 1 (the counters stay as
+// they are), then the level's music.
+void StartGame(GameEffects& effects);
+// The Pause button: gravity off, then the intro music again.
+void PauseGame(GameEffects& effects);
 
 // The form's creation sequence for the model: empty board, first piece, gravity
 // interval, then the clock seeding (the first piece is drawn before it).

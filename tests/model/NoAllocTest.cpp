@@ -46,6 +46,7 @@ TEST(NoAllocation, ALongGameThroughGameOverAllocatesNothing)
     const std::size_t before = allocations;
 
     SetUpGame(game, random, effects, 12345);
+    StartGame(effects);
     InitStars(stars, random, 249, 371);
     // A steered game clears many rows; after that, stop steering so the stack tops out.
     testing::Autopilot pilot;
@@ -58,6 +59,10 @@ TEST(NoAllocation, ALongGameThroughGameOverAllocatesNothing)
         MoveStars(stars, random, 249, 371);
         if (tick % 16 == 0)
             PaintPlayfield(canvas, 249, 371, game, stars);
+        if (tick % 500 == 0) {
+            PauseGame(effects);
+            StartGame(effects);
+        }
     }
 
     EXPECT_EQ(allocations, before);

@@ -1,41 +1,23 @@
 // A stand-in for the window that writes down every effect the rules ask for, in order.
 #pragma once
 
-#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "EffectLog.h"
 #include "game/Game.h"
 
 namespace kolvain::testing {
 
-class RecordingEffects final : public GameEffects {
+class RecordingEffects final : public EffectLog {
 public:
-    std::uint32_t Interval = 600;
-    bool GravityOn = true;
-    std::vector<std::string> Log;
+    RecordingEffects() : EffectLog(StartInterval, true) {}
 
-    std::uint32_t GravityInterval() const override { return Interval; }
-    void SetGravityInterval(std::uint32_t ms) override
-    {
-        Interval = ms;
-        Log.push_back("interval " + std::to_string(ms));
-    }
-    void DisableGravity() override
-    {
-        GravityOn = false;
-        Log.push_back("gravity off");
-    }
-    void SetLabel(ValueLabel label, const char* text) override
-    {
-        static const char* const names[] = {"Label2", "Label4", "Label6"};
-        Log.push_back(std::string(names[static_cast<int>(label)]) + " " + text);
-    }
-    void PlayRowSound() override { Log.push_back("sound"); }
-    void ShowMessage(const char* text, const char* title) override
-    {
-        Log.push_back(std::string("message ") + text + " | " + title);
-    }
+    std::vector<std::string> Log; // in the harness's words: "interval 595", "label Label4 595", ...
+
+private:
+    void Write(std::string_view line) override { Log.emplace_back(line); }
 };
 
 // Fills board row r completely except the listed columns.

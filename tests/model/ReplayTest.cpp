@@ -7,11 +7,15 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Replay.h"
 
 namespace kolvain {
 namespace {
+
+using namespace std::literals;
 
 struct Outcome {
     int exit;
@@ -19,13 +23,22 @@ struct Outcome {
     std::string err;
 };
 
-Outcome Replay(const std::string& script)
+Outcome Replay(const std::string& script, FrameWriter writer = WriteFrameFile)
 {
     std::istringstream in(script);
     std::ostringstream out;
     std::ostringstream err;
-    const int exit = RunReplay(in, out, err);
+    const int exit = RunReplay(in, out, err, writer);
     return {exit, out.str(), err.str()};
+}
+
+// Where frames would have gone, for runs that must write none.
+std::vector<std::string> framesAskedFor;
+
+bool NoteFrame(const std::string& path, const std::string&, std::string&)
+{
+    framesAskedFor.push_back(path);
+    return true;
 }
 
 TEST(Replay, StateAfterCreateShowsTheFirstPiece)
@@ -58,7 +71,7 @@ TEST(Replay, LogsEffectsInTheOrderTheGameMakesThem)
 TEST(Replay, MalformedLinesStopTheRunWithExitTwo)
 {
     struct Case {
-        const char* script;
+        std::string_view script;
         const char* error; // start of the one error line
         const char* out;   // the log before it
     };
@@ -76,9 +89,16 @@ TEST(Replay, MalformedLinesStopTheRunWithExitTwo)
         {"create 1\nkey 3x\n", "kolvain-replay: line 2: not a number", ""},
         {"create 1\n\tstate\n", "kolvain-replay: line 2: unknown command '\\x09state'\n", ""},
         {"create 1\npaint\n", "kolvain-replay: line 2: paint: missing argument\n", ""},
+        // No file name holds a NUL: the line is refused, not cut short at it.
+        {"create 1\npaint out\0evil.ppm\n"sv,
+         "kolvain-replay: line 2: a file name cannot hold a NUL byte: 'out\\x00evil.ppm'\n", ""},
+        {"create 1\nkey 37\npaint frame.ppm\0\n"sv, "kolvain-replay: line 3: a file name cannot hold a NUL byte: ",
+         "key 37 -> 1\n"},
     };
     for (const Case& c : cases) {
-        const Outcome run = Replay(c.script);
+        framesAskedFor.clear();
+        const Outcome run = Replay(std::string(c.script), NoteFrame);
+        EXPECT_TRUE(framesAskedFor.empty()) << c.script << " painted " << framesAskedFor.front();
         EXPECT_EQ(run.exit, 2) << c.script;
         EXPECT_EQ(run.err.rfind(c.error, 0), 0u) << c.script << " gave " << run.err;
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;

@@ -59,8 +59,8 @@ TEST(Rules, TwoAdjacentRowsGoWithOnePieceAndTheRowsAboveDropKeepingTheirColours)
 
     GravityStep(game, random, effects);
 
-    EXPECT_EQ(effects.Log, (Log{"sound", "interval 595", "Label4 595", "Label6 10", "sound", "interval 590",
-                                "Label4 590", "Label6 20"}));
+    EXPECT_EQ(effects.Log, (Log{"sound res\\s1.wav", "interval 595", "label Label4 595", "label Label6 10",
+                                "sound res\\s1.wav", "interval 590", "label Label4 590", "label Label6 20"}));
     EXPECT_EQ(game.Score, 20);
     EXPECT_EQ(game.LineCount, 2);
     EXPECT_EQ(game.Level, 1);
@@ -85,7 +85,8 @@ TEST(Rules, TheFifthRowRaisesTheLevelAfterScoreAndSpeed)
 
     ClearLines(game, effects);
 
-    EXPECT_EQ(effects.Log, (Log{"sound", "interval 575", "Label4 575", "Label6 50", "Label2 2"}));
+    EXPECT_EQ(effects.Log,
+              (Log{"sound res\\s1.wav", "interval 575", "label Label4 575", "label Label6 50", "label Label2 2"}));
     EXPECT_EQ(game.Level, 2);
     EXPECT_EQ(game.LineCount, 0);
 }
@@ -103,7 +104,7 @@ TEST(Rules, GravityNeverGetsFasterThanFiveMilliseconds)
         effects.Interval = c.before;
         ClearLines(game, effects);
         EXPECT_EQ(effects.Interval, c.after) << "from " << c.before;
-        EXPECT_EQ(effects.Log[2], "Label4 " + std::to_string(c.after)) << "from " << c.before;
+        EXPECT_EQ(effects.Log[2], "label Label4 " + std::to_string(c.after)) << "from " << c.before;
     }
 }
 
@@ -169,7 +170,7 @@ TEST(Rules, GameOverStopsGravityAndStartAfterItPlaysOnTheFullBoard)
 
     GravityStep(game, random, effects);
 
-    EXPECT_EQ(effects.Log, (Log{"gravity off", "message Oyun Bitti! | Kolvain"}));
+    EXPECT_EQ(effects.Log, (Log{"timer Timer1 off", "message Oyun Bitti! | Kolvain"}));
     EXPECT_FALSE(effects.GravityOn);
     EXPECT_EQ(game.PieceKind, 3); // from the generator as seeded at process start
     EXPECT_EQ(game.PieceX, 3);
@@ -188,8 +189,27 @@ TEST(Rules, GameOverStopsGravityAndStartAfterItPlaysOnTheFullBoard)
 
     EXPECT_EQ(game.Board, overwritten);
     EXPECT_NE(game.Board, settled);
-    EXPECT_EQ(effects.Log, (Log{"gravity off", "message Oyun Bitti! | Kolvain"}));
+    EXPECT_EQ(effects.Log, (Log{"timer Timer1 off", "message Oyun Bitti! | Kolvain"}));
     EXPECT_EQ(game.Score, 0);
+}
+
+TEST(Rules, StartAndPauseAskForTheirEffectsInTheButtonsOrder)
+{
+    RecordingEffects effects;
+    effects.GravityOn = false;
+    effects.SetLabel(ValueLabel::Level, "4");
+    effects.Log.clear();
+
+    StartGame(effects);
+    EXPECT_EQ(effects.Log, (Log{"timer Timer1 on", "label Label2 1", "music level"}));
+    EXPECT_TRUE(effects.GravityOn);
+    EXPECT_STREQ(effects.Labels[0], "1");
+
+    effects.Log.clear();
+    PauseGame(effects);
+    EXPECT_EQ(effects.Log, (Log{"timer Timer1 off", "music intro"}));
+    EXPECT_FALSE(effects.GravityOn);
+    EXPECT_STREQ(effects.Labels[0], "1") << "pause leaves the level label";
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 // The soundtrack's promises: lengths, rising liveliness, distinct tracks, safe levels.
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -101,18 +104,23 @@ TEST(RowSound, IsShortAndBright)
     EXPECT_GT(crossings / 2.0 / piece.seconds, 1000.0);
 }
 
-TEST(Wav, WhatIsWrittenReadsBack)
+TEST(Wav, IsSixteenBitMonoPcmRoundedAndClamped)
 {
-    const std::string path = ::testing::TempDir() + "composer-roundtrip.wav";
-    const std::vector<float> ramp{-1.0f, -0.5f, 0.0f, 0.25f, 0.999f};
-    WriteWav(path, ramp, 22050);
-    const Sound back = ReadWav(path);
-    EXPECT_EQ(back.rate, 22050);
-    EXPECT_EQ(back.channels, 1);
-    ASSERT_EQ(back.samples.size(), ramp.size());
-    for (std::size_t i = 0; i < ramp.size(); ++i)
-        EXPECT_NEAR(back.samples[i], ramp[i], 1.0 / 16384.0) << i;
+    const std::string path = ::testing::TempDir() + "composer-wav-bytes.wav";
+    WriteWav(path, {-1.0f, -0.5f, 0.0f, 0.25f, 0.999f, 1.5f, -2.0f}, 22050);
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    const std::string expected = std::string("RIFF\x32\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0", 24)
+        + std::string("\x22\x56\0\0\x44\xAC\0\0\x02\0\x10\0data\x0E\0\0\0", 20)
+        // -32767, -16384 (halves round away from zero), 0, 8192, 32734, then clamped to 32767 and -32767
+        + std::string("\x01\x80\x00\xC0\x00\x00\x00\x20\xDE\x7F\xFF\x7F\x01\x80", 14);
+    EXPECT_EQ(bytes, expected);
     std::remove(path.c_str());
+}
+
+TEST(Wav, AnUnwritablePathThrows)
+{
+    EXPECT_THROW(WriteWav("/nonexistent-dir/out.wav", {0.0f}, 44100), std::runtime_error);
 }
 
 } // namespace

@@ -1,11 +1,10 @@
-// Little-endian RIFF reading and writing, no more of the format than we use.
+// Little-endian RIFF writing, no more of the format than we use.
 #include "Wav.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace composer {
@@ -15,14 +14,6 @@ void Put(std::ofstream& out, std::uint32_t v, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
         out.put(static_cast<char>((v >> (8 * i)) & 0xFFu));
-}
-
-std::uint32_t Get(const std::vector<char>& b, std::size_t at, int bytes)
-{
-    std::uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i)
-        v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(b.at(at + static_cast<std::size_t>(i)))) << (8 * i);
-    return v;
 }
 
 } // namespace
@@ -52,37 +43,6 @@ void WriteWav(const std::string& path, const std::vector<float>& mono, int rate)
     }
     if (!out)
         throw std::runtime_error("cannot write " + path);
-}
-
-Sound ReadWav(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<char> b{std::istreambuf_iterator<char>(in), {}};
-    if (b.size() < 12 || std::string(b.data(), 4) != "RIFF" || std::string(b.data() + 8, 4) != "WAVE")
-        throw std::runtime_error(path + " is not a WAV file");
-    Sound sound;
-    int bits = 0;
-    for (std::size_t at = 12; at + 8 <= b.size();) {
-        const std::string id(b.data() + at, 4);
-        const std::uint32_t size = Get(b, at + 4, 4);
-        const std::size_t body = at + 8;
-        if (id == "fmt ") {
-            sound.channels = static_cast<int>(Get(b, body + 2, 2));
-            sound.rate = static_cast<int>(Get(b, body + 4, 4));
-            bits = static_cast<int>(Get(b, body + 14, 2));
-        } else if (id == "data") {
-            if (bits != 16)
-                throw std::runtime_error(path + ": only 16-bit PCM is read");
-            const std::size_t end = std::min(b.size(), body + size);
-            for (std::size_t i = body; i + 1 < end; i += 2) {
-                const auto v = static_cast<std::int16_t>(static_cast<std::uint16_t>(Get(b, i, 2)));
-                sound.samples.push_back(static_cast<float>(v / 32768.0));
-            }
-            return sound;
-        }
-        at = body + size + (size & 1u);
-    }
-    throw std::runtime_error(path + " has no sound data");
 }
 
 } // namespace composer

@@ -1,4 +1,4 @@
-// 16-bit PCM WAV files: written for the encoder, read back to measure.
+// 16-bit PCM mono WAV files: the composer's hand-over to the encoder, and the sound tests' tones.
 #pragma once
 
 #include <string>
@@ -6,15 +6,8 @@
 
 namespace composer {
 
-struct Sound {
-    int rate = 44100;
-    int channels = 1;
-    std::vector<float> samples; // interleaved, full scale is 1
-};
-
-// Throws std::runtime_error when the file cannot be written.
+// Samples at full scale 1, clamped to it and rounded to 16 bits. Throws
+// std::runtime_error when the file cannot be written.
 void WriteWav(const std::string& path, const std::vector<float>& mono, int rate);
-// Reads 16-bit PCM only (what we write and what lame --decode gives).
-Sound ReadWav(const std::string& path);
 
 } // namespace composer

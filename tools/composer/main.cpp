@@ -1,5 +1,4 @@
-// kolvain-composer: writes the game's soundtrack, and measures and pictures sound files.
-#include <cmath>
+// kolvain-composer: writes the game's soundtrack and describes its tracks.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -8,7 +7,6 @@
 #include <vector>
 
 #include "Arranger.h"
-#include "Picture.h"
 #include "Synth.h"
 #include "Wav.h"
 
@@ -24,16 +22,9 @@ int Usage()
     std::fputs("usage: kolvain-composer intro OUT.wav\n"
                "       kolvain-composer level N OUT.wav\n"
                "       kolvain-composer row OUT.wav\n"
-               "       kolvain-composer describe N...   (0 is the intro)\n"
-               "       kolvain-composer stats FILE.wav...\n"
-               "       kolvain-composer picture FILE.wav OUT.ppm [FROM SECONDS]\n",
+               "       kolvain-composer describe N...   (0 is the intro)\n",
                stderr);
     return 2;
-}
-
-double Db(double v)
-{
-    return 20.0 * std::log10(std::max(v, 1e-9));
 }
 
 void Write(const Piece& piece, const std::string& path, bool music)
@@ -66,20 +57,6 @@ void Describe(int level)
                 NoteName(s.tonic), s.mode.name, s.energy, s.sections, p.seconds, p.notes.size());
 }
 
-void Stats(const std::string& path)
-{
-    const Sound sound = ReadWav(path);
-    double peak = 0.0;
-    double sum = 0.0;
-    for (float v : sound.samples) {
-        peak = std::max(peak, static_cast<double>(std::abs(v)));
-        sum += static_cast<double>(v) * v;
-    }
-    const double n = std::max<double>(1.0, static_cast<double>(sound.samples.size()));
-    std::printf("%-40s %6.1f s  peak %6.2f dBFS  rms %6.2f dBFS\n", path.c_str(),
-                n / sound.channels / sound.rate, Db(peak), Db(std::sqrt(sum / n)));
-}
-
 int Run(const std::vector<std::string>& a)
 {
     if (a.size() == 2 && a[0] == "intro")
@@ -91,12 +68,6 @@ int Run(const std::vector<std::string>& a)
     else if (a.size() >= 2 && a[0] == "describe")
         for (std::size_t i = 1; i < a.size(); ++i)
             Describe(std::atoi(a[i].c_str()));
-    else if (a.size() >= 2 && a[0] == "stats")
-        for (std::size_t i = 1; i < a.size(); ++i)
-            Stats(a[i]);
-    else if ((a.size() == 3 || a.size() == 5) && a[0] == "picture")
-        WritePicture(ReadWav(a[1]), a.size() == 5 ? std::atof(a[3].c_str()) : 0.0,
-                     a.size() == 5 ? std::atof(a[4].c_str()) : 8.0, a[2]);
     else
         return Usage();
     return 0;

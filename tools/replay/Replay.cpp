@@ -7,12 +7,12 @@
 #include <cstring>
 #include <fstream>
 #include <istream>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "EffectLog.h"
 #include "game/Game.h"
 #include "render/Playfield.h"
 #include "stars/Stars.h"
@@ -26,50 +26,22 @@ namespace {
 constexpr int FieldWidth = 249;
 constexpr int FieldHeight = 371;
 
-// Stands in for the window: keeps the timer, interval and labels, and logs every effect.
-class LoggingEffects final : public GameEffects {
+// The window's stand-in: the effects go to the log once the game is created. The
+// harness has no music, so the music effects print nothing.
+class LoggingEffects final : public EffectLog {
 public:
-    explicit LoggingEffects(std::ostream& out) : out_(out) {}
+    explicit LoggingEffects(std::ostream& out) : EffectLog(1000, false), out_(out) {} // the timer's defaults
 
     bool Logging = false;
-    bool TimerOn = false;
-    std::uint32_t Interval = 1000; // the timer's default until the creation sets it
-    char Labels[3][16] = {"0", "0", "0"}; // Label2, Label4, Label6
 
-    std::uint32_t GravityInterval() const override { return Interval; }
-    void SetGravityInterval(std::uint32_t ms) override
-    {
-        Interval = ms;
-        if (Logging)
-            out_ << "interval " << ms << '\n';
-    }
-    void DisableGravity() override { SetTimer(false); }
-    void SetLabel(ValueLabel label, const char* text) override
-    {
-        std::snprintf(Labels[static_cast<int>(label)], sizeof Labels[0], "%s", text);
-        out_ << "label " << LabelName(label) << ' ' << text << '\n';
-    }
-    void PlayRowSound() override { out_ << "sound res\\s1.wav\n"; }
-    void ShowMessage(const char* text, const char* title) override
-    {
-        out_ << "message " << text << " | " << title << '\n';
-    }
-
-    void SetTimer(bool on)
-    {
-        TimerOn = on;
-        out_ << "timer Timer1 " << (on ? "on" : "off") << '\n';
-    }
+    void PlayLevelMusic() override {}
+    void PlayIntroMusic() override {}
 
 private:
-    static const char* LabelName(ValueLabel label)
+    void Write(std::string_view line) override
     {
-        switch (label) {
-        case ValueLabel::Level: return "Label2";
-        case ValueLabel::Speed: return "Label4";
-        case ValueLabel::Score: return "Label6";
-        }
-        return "?";
+        if (Logging)
+            out_ << line << '\n';
     }
 
     std::ostream& out_;
@@ -132,6 +104,32 @@ std::uint64_t ParseNumber(std::string_view word, std::uint64_t max)
     return value;
 }
 
+std::string_view ParseFileName(std::string_view word)
+{
+    // Any byte goes in a file name but NUL, which would end it early.
+    if (word.find('\0') != std::string_view::npos)
+        throw ScriptError{"a file name cannot hold a NUL byte: " + Quote(word)};
+    return word;
+}
+
+class Replay;
+
+// What a command takes after its name, already checked.
+struct Argument {
+    std::uint64_t Number = 0;
+    std::string_view Text;
+};
+
+// One line of the script language: its name, what its one argument may be (or
+// none), and what it does.
+struct Command {
+    enum class Takes { Nothing, Number, FileName };
+    std::string_view Name;
+    Takes Arg;
+    std::uint64_t Max; // the largest number a Number argument may be
+    void (Replay::*Action)(const Argument&);
+};
+
 class Replay {
 public:
     Replay(std::ostream& out, FrameWriter writer) : out_(out), writer_(writer), effects_(out), canvas_(frame_) {}
@@ -141,16 +139,27 @@ public:
     std::string IoError;
 
 private:
-    void Expect(const std::vector<std::string_view>& words, std::size_t arguments) const
-    {
-        if (words.size() < arguments + 1)
-            throw ScriptError{std::string(words[0]) + ": missing argument"};
-        if (words.size() > arguments + 1)
-            throw ScriptError{std::string(words[0]) + ": extra argument " + Quote(words[arguments + 1])};
-    }
-    void PrintState();
-    void PrintStars();
-    void Paint(const std::string& path);
+    void Create(const Argument& clock);
+    void Start(const Argument&) { StartGame(effects_); }
+    void Pause(const Argument&) { PauseGame(effects_); }
+    void Tick(const Argument&) { GravityStep(game_, random_, effects_); }
+    void Stars(const Argument&) { MoveStars(stars_, random_, FieldWidth, FieldHeight); }
+    void Key(const Argument& key);
+    void PrintState(const Argument&);
+    void PrintStars(const Argument&);
+    void Paint(const Argument& file);
+
+    static constexpr Command Commands[] = {
+        {"create", Command::Takes::Number, UINT32_MAX, &Replay::Create},
+        {"start", Command::Takes::Nothing, 0, &Replay::Start},
+        {"pause", Command::Takes::Nothing, 0, &Replay::Pause},
+        {"tick", Command::Takes::Nothing, 0, &Replay::Tick},
+        {"stars", Command::Takes::Nothing, 0, &Replay::Stars},
+        {"key", Command::Takes::Number, 65535, &Replay::Key},
+        {"state", Command::Takes::Nothing, 0, &Replay::PrintState},
+        {"starlog", Command::Takes::Nothing, 0, &Replay::PrintStars},
+        {"paint", Command::Takes::FileName, 0, &Replay::Paint},
+    };
 
     std::ostream& out_;
     FrameWriter writer_;
@@ -165,59 +174,55 @@ private:
 
 void Replay::Run(const std::vector<std::string_view>& words)
 {
-    const std::string_view command = words[0];
-    if (command == "create") {
-        Expect(words, 1);
-        const auto clock = static_cast<std::uint32_t>(ParseNumber(words[1], UINT32_MAX));
-        if (created_)
-            throw ScriptError{"create: the game was already created"};
-        created_ = true;
-        SetUpGame(game_, random_, effects_, clock);
-        InitStars(stars_, random_, FieldWidth, FieldHeight);
-        effects_.Logging = true;
-        return;
-    }
-    static constexpr std::string_view known[] = {"start", "pause", "tick", "stars", "key", "state", "starlog", "paint"};
-    bool isKnown = false;
-    for (std::string_view k : known)
-        isKnown = isKnown || k == command;
-    if (!isKnown)
-        throw ScriptError{"unknown command " + Quote(command)};
-    if (!created_)
-        throw ScriptError{std::string(command) + " before create"};
-
-    if (command == "key") {
-        Expect(words, 1);
-        const auto key = static_cast<int>(ParseNumber(words[1], 65535));
-        out_ << "key " << key << " -> " << (MovePiece(game_, key) ? 1 : 0) << '\n';
-    } else if (command == "paint") {
-        Expect(words, 1);
-        Paint(std::string(words[1]));
-    } else {
-        Expect(words, 0);
-        if (command == "start") {
-            effects_.SetTimer(true);
-            effects_.SetLabel(ValueLabel::Level, "1");
-        } else if (command == "pause") {
-            effects_.SetTimer(false);
-        } else if (command == "tick") {
-            GravityStep(game_, random_, effects_);
-        } else if (command == "stars") {
-            MoveStars(stars_, random_, FieldWidth, FieldHeight);
-        } else if (command == "state") {
-            PrintState();
-        } else {
-            PrintStars();
+    const std::string_view name = words[0];
+    const Command* command = nullptr;
+    for (const Command& c : Commands) {
+        if (c.Name == name) {
+            command = &c;
+            break;
         }
     }
+    if (command == nullptr)
+        throw ScriptError{"unknown command " + Quote(name)};
+    // Only create may come first; a second create is refused by create itself.
+    if (!created_ && command->Action != &Replay::Create)
+        throw ScriptError{std::string(name) + " before create"};
+
+    const std::size_t arguments = command->Arg == Command::Takes::Nothing ? 0 : 1;
+    if (words.size() < arguments + 1)
+        throw ScriptError{std::string(name) + ": missing argument"};
+    if (words.size() > arguments + 1)
+        throw ScriptError{std::string(name) + ": extra argument " + Quote(words[arguments + 1])};
+    Argument argument;
+    if (command->Arg == Command::Takes::Number)
+        argument.Number = ParseNumber(words[1], command->Max);
+    else if (command->Arg == Command::Takes::FileName)
+        argument.Text = ParseFileName(words[1]);
+    (this->*command->Action)(argument);
 }
 
-void Replay::PrintState()
+void Replay::Create(const Argument& clock)
+{
+    if (created_)
+        throw ScriptError{"create: the game was already created"};
+    created_ = true;
+    SetUpGame(game_, random_, effects_, static_cast<std::uint32_t>(clock.Number));
+    InitStars(stars_, random_, FieldWidth, FieldHeight);
+    effects_.Logging = true;
+}
+
+void Replay::Key(const Argument& key)
+{
+    const auto code = static_cast<int>(key.Number);
+    out_ << "key " << code << " -> " << (MovePiece(game_, code) ? 1 : 0) << '\n';
+}
+
+void Replay::PrintState(const Argument&)
 {
     out_ << "piece " << game_.PieceKind << ' ' << game_.PieceRotation << ' ' << game_.PieceX << ' ' << game_.PieceY << '\n'
          << "counters " << game_.Level << ' ' << game_.LineCount << ' ' << game_.Score << '\n'
          << "interval " << effects_.Interval << '\n'
-         << "timer " << (effects_.TimerOn ? "on" : "off") << '\n'
+         << "timer " << (effects_.GravityOn ? "on" : "off") << '\n'
          << "labels " << effects_.Labels[0] << ' ' << effects_.Labels[1] << ' ' << effects_.Labels[2] << '\n';
     for (const auto& row : game_.Board) {
         char line[BoardCols + 1];
@@ -231,7 +236,7 @@ void Replay::PrintState()
     out_ << "end\n";
 }
 
-void Replay::PrintStars()
+void Replay::PrintStars(const Argument&)
 {
     char line[160];
     for (int i = 0; i < StarCount; ++i) {
@@ -244,7 +249,7 @@ void Replay::PrintStars()
     out_ << "end\n";
 }
 
-void Replay::Paint(const std::string& path)
+void Replay::Paint(const Argument& file)
 {
     PaintPlayfield(canvas_, FieldWidth, FieldHeight, game_, stars_);
 
@@ -258,7 +263,7 @@ void Replay::Paint(const std::string& path)
             bytes += static_cast<char>((c >> 16) & 0xFF);
         }
     }
-    writer_(path, bytes, IoError);
+    writer_(std::string(file.Text), bytes, IoError);
 }
 
 } // namespace
