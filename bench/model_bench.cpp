@@ -89,9 +89,9 @@ void BM_MoveStars(benchmark::State& state)
 {
     Random random;
     TStars stars{};
-    InitStars(stars, random, 249, 371);
+    InitStars(stars, random, PlayfieldDesignWidth, PlayfieldDesignHeight);
     for (auto _ : state) {
-        MoveStars(stars, random, 249, 371);
+        MoveStars(stars, random, PlayfieldDesignWidth, PlayfieldDesignHeight);
         benchmark::DoNotOptimize(stars);
     }
 }
@@ -116,7 +116,7 @@ void BM_PaintFullBoard(benchmark::State& state)
         benchmark::DoNotOptimize(frame.Data());
     }
 }
-BENCHMARK(BM_PaintFullBoard)->Args({249, 371})->Args({311, 464});
+BENCHMARK(BM_PaintFullBoard)->Args({PlayfieldDesignWidth, PlayfieldDesignHeight})->Args({311, 464});
 
 // A whole game played through the harness, the autopilot steering.
 void BM_ReplayWholeGame(benchmark::State& state)

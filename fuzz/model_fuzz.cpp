@@ -38,7 +38,7 @@ void CheckPieceOnBoard(const Game& game)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static PixelBuffer frame(249, 371);
+    static PixelBuffer frame(PlayfieldDesignWidth, PlayfieldDesignHeight);
     static Canvas canvas(frame);
     Game game;
     Random random;
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < size && i < 4; ++i)
         seed = seed << 8 | data[i];
     SetUpGame(game, random, effects, seed);
-    InitStars(stars, random, 249, 371);
+    InitStars(stars, random, PlayfieldDesignWidth, PlayfieldDesignHeight);
 
     for (std::size_t i = 4; i < size; ++i) {
         const std::uint8_t op = data[i];
@@ -57,9 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else if (op < 0xE0) {
             GravityStep(game, random, effects);
         } else if (op < 0xFC) {
-            MoveStars(stars, random, 249, 371);
+            MoveStars(stars, random, PlayfieldDesignWidth, PlayfieldDesignHeight);
         } else {
-            PaintPlayfield(canvas, 249, 371, game, stars);
+            PaintPlayfield(canvas, PlayfieldDesignWidth, PlayfieldDesignHeight, game, stars);
         }
         CheckPieceOnBoard(game);
         Check(effects.Interval >= MinInterval);
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(game.LineCount >= 0 && game.LineCount < 5);
         Check(game.Level == 1 + effects.Rows / 5);
         for (const TStar& s : stars)
-            Check(s.X >= 0 && s.X < 249 && s.Y >= 0 && s.Y < 371);
+            Check(s.X >= 0 && s.X < PlayfieldDesignWidth && s.Y >= 0 && s.Y < PlayfieldDesignHeight);
     }
     return 0;
 }

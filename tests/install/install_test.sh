@@ -14,7 +14,7 @@ trap cleanup EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 fail() { echo "FAIL: $*"; exit 1; }
 
-for f in bin/kolvain libexec/kolvain/kolvain share/kolvain/res/intro.mp3 share/kolvain/res/muzik1.mp3 \
+for f in bin/kolvain libexec/kolvain/kolvain share/man/man6/kolvain.6 share/kolvain/res/intro.mp3 share/kolvain/res/muzik1.mp3 \
          share/kolvain/res/s1.wav share/applications/org.kolvain.Kolvain.desktop \
          share/metainfo/org.kolvain.Kolvain.metainfo.xml \
          share/icons/hicolor/scalable/apps/org.kolvain.Kolvain.svg \

@@ -41,13 +41,13 @@ TEST(NoAllocation, ALongGameThroughGameOverAllocatesNothing)
     Random random;
     QuietEffects effects;
     TStars stars{};
-    PixelBuffer frame(249, 371);
+    PixelBuffer frame(PlayfieldDesignWidth, PlayfieldDesignHeight);
     Canvas canvas(frame);
     const std::size_t before = allocations;
 
     SetUpGame(game, random, effects, 12345);
     StartGame(effects);
-    InitStars(stars, random, 249, 371);
+    InitStars(stars, random, PlayfieldDesignWidth, PlayfieldDesignHeight);
     // A steered game clears many rows; after that, stop steering so the stack tops out.
     testing::Autopilot pilot;
     for (int tick = 0; tick < 40000 && effects.Messages < 3; ++tick) {
@@ -56,9 +56,9 @@ TEST(NoAllocation, ALongGameThroughGameOverAllocatesNothing)
                 MovePiece(game, pilot.NextKey(game));
         }
         GravityStep(game, random, effects);
-        MoveStars(stars, random, 249, 371);
+        MoveStars(stars, random, PlayfieldDesignWidth, PlayfieldDesignHeight);
         if (tick % 16 == 0)
-            PaintPlayfield(canvas, 249, 371, game, stars);
+            PaintPlayfield(canvas, PlayfieldDesignWidth, PlayfieldDesignHeight, game, stars);
         if (tick % 500 == 0) {
             PauseGame(effects);
             StartGame(effects);

@@ -6,8 +6,8 @@
 namespace kolvain {
 namespace {
 
-constexpr int W = 249;
-constexpr int H = 371;
+constexpr int W = PlayfieldDesignWidth;
+constexpr int H = PlayfieldDesignHeight;
 constexpr TColor Black = 0x000000;
 
 TColor Grey(int g)

@@ -9,6 +9,7 @@
 #include "QuietEffects.h"
 #include "game/Game.h"
 #include "stars/Stars.h"
+#include "render/Playfield.h"
 
 namespace kolvain::testing {
 
@@ -28,7 +29,7 @@ inline std::string ScriptedGame(std::uint32_t clock, std::size_t commands, doubl
     std::uniform_real_distribution<double> chance(0.0, 1.0);
     std::string script = "create " + std::to_string(clock) + "\nstart\n";
     SetUpGame(game, random, effects, clock);
-    InitStars(stars, random, 249, 371);
+    InitStars(stars, random, PlayfieldDesignWidth, PlayfieldDesignHeight);
     std::size_t lines = 2;
     auto add = [&](const std::string& line) {
         script += line;
@@ -56,7 +57,7 @@ inline std::string ScriptedGame(std::uint32_t clock, std::size_t commands, doubl
             }
         }
         GravityStep(game, random, effects);
-        MoveStars(stars, random, 249, 371);
+        MoveStars(stars, random, PlayfieldDesignWidth, PlayfieldDesignHeight);
         add("tick");
         add("stars");
     }

@@ -4,12 +4,13 @@
 #include <cmath>
 
 #include "stars/Stars.h"
+#include "render/Playfield.h"
 
 namespace kolvain {
 namespace {
 
-constexpr int W = 249;
-constexpr int H = 371;
+constexpr int W = PlayfieldDesignWidth;
+constexpr int H = PlayfieldDesignHeight;
 
 bool SpeedIsOnTheGrid(float speed)
 {

@@ -23,8 +23,8 @@ namespace kolvain {
 namespace {
 
 // The playfield the harness plays in: the paint box at its design size.
-constexpr int FieldWidth = 249;
-constexpr int FieldHeight = 371;
+constexpr int FieldWidth = PlayfieldDesignWidth;
+constexpr int FieldHeight = PlayfieldDesignHeight;
 
 // The window's stand-in: the effects go to the log once the game is created. The
 // harness has no music, so the music effects print nothing.
