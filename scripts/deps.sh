@@ -7,8 +7,8 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
           libfontconfig-dev libx11-dev fonts-dejavu-core lame)
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick
-             python3 desktop-file-utils appstream sox)
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-xserver-utils
+             imagemagick python3 desktop-file-utils appstream sox)
 fi
 
 missing=()

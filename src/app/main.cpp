@@ -1,8 +1,11 @@
 // The program: read the command line, open the display, create the main window, run it until it closes.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <iterator>
 
+#include "GameIcon.h"
 #include "app/Unit1.h"
 #include "toolkit/Application.h"
 #include "toolkit/Exception.h"
@@ -35,6 +38,9 @@ int main(int argc, char* argv[])
         return 2;
     }
     kolvain::TApplication Application;
+    // Every window carries the game's icon: task bars and docks show it beside the launcher's.
+    Application.Icon.Resize(kolvain::GameIconSize, kolvain::GameIconSize);
+    std::copy(std::begin(kolvain::GameIconPixels), std::end(kolvain::GameIconPixels), Application.Icon.Data());
     try {
         Application.Initialize(argv[0]);
         Application.CreateForm<kolvain::TForm1>();

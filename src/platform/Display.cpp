@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/Fonts.h"
 #include "platform/Keys.h"
@@ -59,6 +60,9 @@ bool Translate(const SDL_Event& from, Event& to)
     case SDL_MOUSEMOTION:
         to = {Event::Type::MouseMove, from.motion.windowID, 0, from.motion.x, from.motion.y};
         return true;
+    case SDL_SYSWMEVENT:
+        NoteSystemEvent(from); // a window destroyed from outside: WaitEvent reports it
+        return false;
     default:
         return false;
     }
@@ -86,7 +90,10 @@ void OpenDisplay(const std::vector<FontFamily>& families)
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Closing the window is the form's business, not an end of the program by itself.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    TolerateStaleWakeups();
+    InstallX11Handlers();
+    // Task bars and docks match the windows to the desktop entry by class (X11) and app id (Wayland).
+    setenv("SDL_VIDEO_X11_WMCLASS", "org.kolvain.Kolvain", 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", "org.kolvain.Kolvain", 0);
     SkipUnusedDesktopServices();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
         throw Exception(std::string("cannot open a display (") + SDL_GetError() + ")");
@@ -106,8 +113,36 @@ void CloseDisplay() noexcept
 
 int DesktopPixelsPerInch() noexcept
 {
+    constexpr int Least = 24; // figures outside these are not to be believed
+    constexpr int Most = 960;
+    // X desktops tell their scale to every program in Xft.dpi (192 at 2x).
+    const int resources = XResourcesDpi();
+    if (resources >= Least && resources <= Most) {
+        return resources;
+    }
     float dpi = 0.0f;
-    if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0 || !(dpi >= 24.0f && dpi <= 960.0f)) {
+    if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0) {
+        return 0;
+    }
+    // On Wayland SDL measures the density in the output's own pixels, while our
+    // windows are sized in the desktop's logical ones and the compositor scales
+    // them by the output's factor: the density that the window's size is in is
+    // the display's divided by that factor, seen as the native mode's width over
+    // the desktop mode's (SDL lists the native mode only on a scaled output).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    SDL_DisplayMode desktop;
+    if (driver != nullptr && std::strcmp(driver, "wayland") == 0 && SDL_GetDesktopDisplayMode(0, &desktop) == 0 &&
+        desktop.w > 0) {
+        int native = desktop.w;
+        for (int i = 0, modes = SDL_GetNumDisplayModes(0); i < modes; ++i) {
+            SDL_DisplayMode mode;
+            if (SDL_GetDisplayMode(0, i, &mode) == 0) {
+                native = std::max(native, mode.w);
+            }
+        }
+        dpi = dpi * static_cast<float>(desktop.w) / static_cast<float>(native);
+    }
+    if (!(dpi >= static_cast<float>(Least) && dpi <= static_cast<float>(Most))) {
         return 0; // no or implausible figure from the display
     }
     return static_cast<int>(std::lround(dpi));
@@ -117,6 +152,10 @@ bool WaitEvent(Event& event, std::optional<Millis> timeout)
 {
     const Millis start = Now();
     for (;;) {
+        if (const std::uint32_t lost = TakeLostWindow()) {
+            event = {Event::Type::Close, lost}; // as its close button would: the form decides
+            return true;
+        }
         SDL_Event raw;
         int got = 0;
         if (timeout) {

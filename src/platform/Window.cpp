@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/Platform.h"
+#include "platform/X11Errors.h"
 #include "toolkit/Exception.h"
 
 namespace kolvain::platform {
@@ -57,13 +58,25 @@ NativeWindow::NativeWindow(const Options& options) : impl_(std::make_unique<Impl
         throw Exception(std::string("Cannot create window: ") + SDL_GetError());
     }
     impl_->Id = SDL_GetWindowID(impl_->Window);
+    WatchWindow(impl_->Window);
     if (owner != nullptr) {
-        SDL_SetWindowModalFor(impl_->Window, owner);
+        SDL_SetWindowModalFor(impl_->Window, owner); // transient for the owner: kept above it
+    }
+    if (options.Icon != nullptr && options.Icon->Width() > 0 && options.Icon->Height() > 0) {
+        // Our pixels as they are; SDL hands the window system an opaque copy.
+        const PixelBuffer& icon = *options.Icon;
+        if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.Data()),
+                                                                      icon.Width(), icon.Height(), 32, icon.Width() * 4,
+                                                                      SDL_PIXELFORMAT_RGB888)) {
+            SDL_SetWindowIcon(impl_->Window, surface);
+            SDL_FreeSurface(surface);
+        }
     }
 }
 
 NativeWindow::~NativeWindow()
 {
+    UnwatchWindow(impl_->Window);
     SDL_DestroyWindow(impl_->Window);
 }
 

@@ -1,8 +1,18 @@
-// An X error handler that forgives SDL's wake-up messages to windows already gone.
+// The X error handlers, windows destroyed from outside, and Xft.dpi from the X resources.
 #include "platform/X11Errors.h"
 
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <X11/Xresource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace kolvain::platform {
 
@@ -10,27 +20,212 @@ namespace {
 
 XErrorHandler previous = nullptr;
 
-// SDL wakes its waiting event loop by sending a message to a window over a
-// second connection; when that window is destroyed in the same instant the
-// server may run the destroy first and answer BadWindow, which Xlib's default
-// handler turns into exit(1) just as the game ends normally. The error often
-// surfaces only when SDL closes that connection, after SDL has put back the
-// handler it found at start-up: so this one must be in place before SDL starts.
-int Handle(Display* display, XErrorEvent* error)
+struct Watched {
+    enum class State {
+        Alive,
+        Lost,     // destroyed from outside, not reported yet
+        Reported, // destroyed from outside, reported
+        Retired,  // destroyed by us
+    };
+    XID Window;
+    std::uint32_t Id;
+    State Now;
+};
+
+// Every X window the game made, oldest first. The error handler may run on
+// SDL's wake-up connection, from another thread, hence the lock.
+std::mutex watchLock;
+std::vector<Watched> watched;
+// Windows we destroyed are remembered a while: errors about them arrive late,
+// at the next round trip, and must stay quiet.
+constexpr std::size_t RetiredKept = 32;
+
+Watched* Find(XID window)
 {
+    const auto found =
+        std::find_if(watched.begin(), watched.end(), [window](const Watched& w) { return w.Window == window; });
+    return found != watched.end() ? &*found : nullptr;
+}
+
+// The window was destroyed, though not by us: reported once as lost.
+// False when it is none of ours.
+bool NoteGone(XID window)
+{
+    const std::lock_guard<std::mutex> lock(watchLock);
+    Watched* w = Find(window);
+    if (w == nullptr) {
+        return false;
+    }
+    if (w->Now == Watched::State::Alive) {
+        w->Now = Watched::State::Lost;
+    }
+    return true;
+}
+
+bool IsGone(XID window)
+{
+    const std::lock_guard<std::mutex> lock(watchLock);
+    const Watched* w = Find(window);
+    return w != nullptr && w->Now != Watched::State::Alive;
+}
+
+bool IsRetired(const Watched& w)
+{
+    return w.Now == Watched::State::Retired;
+}
+
+int HandleError(Display* display, XErrorEvent* error)
+{
+    // SDL wakes its waiting event loop by sending a message to a window over a
+    // second connection; when that window is destroyed in the same instant the
+    // server may run the destroy first and answer BadWindow, which Xlib's default
+    // handler turns into exit(1) just as the game ends normally. The error often
+    // surfaces only when SDL closes that connection, after SDL has put back the
+    // handler it found at start-up: so this one must be in place before SDL starts.
     if (error->request_code == X_SendEvent && error->error_code == BadWindow) {
+        return 0;
+    }
+    // A window id of ours that the server no longer knows: someone destroyed
+    // the window. Drawing on it and destroying it again fail the same way.
+    if ((error->error_code == BadWindow || error->error_code == BadDrawable) && NoteGone(error->resourceid)) {
+        return 0;
+    }
+    if (error->error_code == BadMatch && IsGone(error->resourceid)) {
         return 0;
     }
     return previous != nullptr ? previous(display, error) : 0;
 }
 
+void Say(const char* line)
+{
+    if (write(STDERR_FILENO, line, std::strlen(line)) < 0) {
+        // nothing more can be done about standard error
+    }
+}
+
+// Xlib calls this when the connection breaks and ends the process when it
+// returns, so it never returns. A server that still takes connections has cut
+// us off on purpose (xkill and the like kill a window's client): the game was
+// closed from outside and ends quietly. Otherwise the display itself is gone.
+// Nothing is cleaned up on the way out: the display is unusable, and another
+// thread may be playing music.
+int HandleIOError(Display* display)
+{
+    if (Display* again = XOpenDisplay(DisplayString(display))) {
+        XCloseDisplay(again);
+        _exit(0);
+    }
+    Say("kolvain: lost the connection to the display\n");
+    _exit(1);
+}
+
 } // namespace
 
-void TolerateStaleWakeups() noexcept
+void InstallX11Handlers() noexcept
 {
     if (previous == nullptr) {
-        previous = XSetErrorHandler(Handle);
+        previous = XSetErrorHandler(HandleError);
+        XSetIOErrorHandler(HandleIOError);
     }
+}
+
+void WatchWindow(SDL_Window* window) noexcept
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    // The destruction shows as a DestroyNotify, which SDL passes on only this way.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    const std::lock_guard<std::mutex> lock(watchLock);
+    if (static_cast<std::size_t>(std::count_if(watched.begin(), watched.end(), IsRetired)) >= RetiredKept) {
+        watched.erase(std::find_if(watched.begin(), watched.end(), IsRetired));
+    }
+    watched.push_back({info.info.x11.window, SDL_GetWindowID(window), Watched::State::Alive});
+}
+
+void UnwatchWindow(SDL_Window* window) noexcept
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    bool destroyed = false;
+    {
+        const std::lock_guard<std::mutex> lock(watchLock);
+        if (Watched* w = Find(info.info.x11.window)) {
+            destroyed = w->Now == Watched::State::Lost || w->Now == Watched::State::Reported;
+            w->Now = Watched::State::Retired;
+        }
+    }
+    if (destroyed) {
+        // SDL may still take the window for shown. It then unmaps it before it
+        // destroys it and waits for the server's UnmapNotify, which never comes
+        // for a window that no longer exists: that one is put in the queue now.
+        XEvent unmap{};
+        unmap.xunmap.type = UnmapNotify;
+        unmap.xunmap.display = info.info.x11.display;
+        unmap.xunmap.event = info.info.x11.window;
+        unmap.xunmap.window = info.info.x11.window;
+        XPutBackEvent(info.info.x11.display, &unmap);
+    }
+}
+
+void NoteSystemEvent(const SDL_Event& event) noexcept
+{
+    if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    if (x.type == DestroyNotify) {
+        NoteGone(x.xdestroywindow.window);
+    }
+}
+
+std::uint32_t TakeLostWindow() noexcept
+{
+    const std::lock_guard<std::mutex> lock(watchLock);
+    for (Watched& w : watched) {
+        if (w.Now == Watched::State::Lost) {
+            w.Now = Watched::State::Reported;
+            return w.Id;
+        }
+    }
+    return 0;
+}
+
+int XResourcesDpi() noexcept
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0) {
+        return 0;
+    }
+    // SDL's own connection is only reachable through a window, and the scale
+    // is wanted before the first one: a short connection of our own (about a
+    // millisecond) reads the resources, which Xlib fetches as it connects.
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return 0;
+    }
+    int dpi = 0;
+    if (const char* resources = XResourceManagerString(display)) {
+        XrmInitialize();
+        if (XrmDatabase database = XrmGetStringDatabase(resources)) {
+            char* type = nullptr;
+            XrmValue value{};
+            if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr) {
+                const double parsed = std::strtod(value.addr, nullptr);
+                if (parsed > 0.0 && parsed < 10000.0) {
+                    dpi = static_cast<int>(std::lround(parsed));
+                }
+            }
+            XrmDestroyDatabase(database);
+        }
+    }
+    XCloseDisplay(display);
+    return dpi;
 }
 
 } // namespace kolvain::platform

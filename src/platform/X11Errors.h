@@ -1,12 +1,35 @@
-// Tolerance for one known, harmless X protocol error of SDL's event wake-ups. Private to the toolkit.
+// What the X11 video driver needs beyond SDL: error handling, windows lost from outside, the X
+// resources' scale. Private to the platform; every function is harmless under another driver.
 #pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
 
 namespace kolvain::platform {
 
-// On the X11 video driver, lets a wake-up message that SDL sends to a window
-// that has just been destroyed fail quietly instead of ending the process;
-// every other X error is handled as before. Call it before SDL opens the display;
-// it costs nothing when another video driver is used.
-void TolerateStaleWakeups() noexcept;
+// Installs the process's X error handlers; call it before SDL opens the display.
+// A protocol error about one of our windows means that window is gone: it is
+// noted for TakeLostWindow instead of ending the process (as are SDL's wake-ups
+// to a window just destroyed); any other error is handled as before. A broken
+// connection ends the process at once: with status 0 when the server still
+// answers (a window killer cut us off: the game was closed from outside),
+// else with one line on standard error and status 1 (the display is gone).
+void InstallX11Handlers() noexcept;
+
+// Follows the X window behind a window we just made, so that its destruction
+// from outside is noticed.
+void WatchWindow(SDL_Window* window) noexcept;
+// Before we destroy the window ourselves: errors about it stay quiet, and it
+// is never reported lost.
+void UnwatchWindow(SDL_Window* window) noexcept;
+// Looks at an SDL_SYSWMEVENT for a window of ours being destroyed.
+void NoteSystemEvent(const SDL_Event& event) noexcept;
+// The SDL id of a window of ours found gone since, each reported once; 0 for none.
+std::uint32_t TakeLostWindow() noexcept;
+
+// Xft.dpi from the X resources (what desktops set for their scale), over a
+// short connection of its own; 0 when not on X11 or not set.
+int XResourcesDpi() noexcept;
 
 } // namespace kolvain::platform

@@ -7,6 +7,7 @@ game=$(realpath "$1")
 res=${2:-}
 here=$(dirname "$(realpath "$0")")
 source "$here/xserver.sh"
+source "$here/screen.sh"
 
 work=$(mktemp -d)
 game_pid=
@@ -56,7 +57,7 @@ for _ in $(seq 100); do
 done
 [[ -n "$win" ]] || fail "no window titled KOLVAIN"
 geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/ *Geometry: //p')
-[[ "$geometry" == "657x464" ]] || fail "window is $geometry, not 657x464"
+[[ "$geometry" == "${window_width}x$window_height" ]] || fail "window is $geometry, not ${window_width}x$window_height"
 
 # A box that a missing soundtrack raises answers to Return; without one, Return is a key the game ignores.
 click() {
@@ -69,13 +70,13 @@ click() {
 start_cells=$(piece_cells start)
 [[ "$start_cells" == $'1,4\n1,5\n2,3\n2,4' ]] || fail "first piece is not the S at its entry: $start_cells"
 
-click 602 82  # Başlat
+click "${start_button[@]}"
 sleep 1.5
 falling=$(piece_cells falling)
 top_row=$(head -n1 <<<"$falling" | cut -d, -f1)
 (( top_row >= 2 )) || fail "the piece did not fall after Start: $falling"
 
-click 602 162  # Beklet: gravity stops, the keys still steer
+click "${pause_button[@]}"  # gravity stops, the keys still steer
 before=$(piece_cells paused)
 xdotool key Left
 sleep 0.3
@@ -87,7 +88,7 @@ sleep 0.3
 rotated=$(piece_cells up)
 [[ "$rotated" != "$after" && $(wc -l <<<"$rotated") -eq 4 ]] || fail "Up did not turn the piece: $rotated"
 
-xdotool mousemove --window "$win" 602 246 click 1  # Çıkış
+xdotool mousemove --window "$win" "${exit_button[@]}" click 1
 for _ in $(seq 50); do
   kill -0 "$game_pid" 2>/dev/null || break
   sleep 0.1

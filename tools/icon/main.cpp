@@ -1,4 +1,5 @@
-// kolvain-icon: draws the game's icon as SVG and as PNGs of the usual sizes, from one picture.
+// kolvain-icon: draws the game's icon as SVG, as PNGs of the usual sizes, and as a C++ array
+// of pixels that the game links for its windows, all from one picture.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -6,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "game/Game.h"
+#include "GameIcon.h"
 #include "canvas/Canvas.h"
+#include "game/Game.h"
 
 namespace {
 
@@ -159,6 +161,23 @@ std::vector<std::uint8_t> Png(const PixelBuffer& buffer)
     return png;
 }
 
+// The source of the array that GameIcon.h declares: the picture at GameIconSize.
+std::string PixelSource(const PixelBuffer& buffer)
+{
+    std::string source = "// Drawn by kolvain-icon; do not edit.\n#include \"GameIcon.h\"\n\n"
+                         "namespace kolvain {\n\nconst std::uint32_t GameIconPixels[GameIconSize * GameIconSize] = {\n";
+    char word[16];
+    for (int y = 0; y < buffer.Height(); ++y) {
+        source += "   ";
+        for (int x = 0; x < buffer.Width(); ++x) {
+            std::snprintf(word, sizeof word, " 0x%06x,", static_cast<unsigned>(buffer.At(x, y)));
+            source += word;
+        }
+        source += "\n";
+    }
+    return source + "};\n\n} // namespace kolvain\n";
+}
+
 bool WriteFile(const std::string& path, const void* data, std::size_t size)
 {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -168,11 +187,12 @@ bool WriteFile(const std::string& path, const void* data, std::size_t size)
 
 } // namespace
 
-// kolvain-icon OUTDIR: writes OUTDIR/kolvain.svg and OUTDIR/kolvain-SIZE.png.
+// kolvain-icon OUTDIR [SOURCE]: writes OUTDIR/kolvain.svg and OUTDIR/kolvain-SIZE.png,
+// and with SOURCE the game's own copy of the icon as a C++ source file.
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kolvain-icon OUTDIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: kolvain-icon OUTDIR [SOURCE]\n");
         return 2;
     }
     const std::string dir = argv[1];
@@ -183,6 +203,15 @@ int main(int argc, char** argv)
         Draw(buffer, size);
         const std::vector<std::uint8_t> png = Png(buffer);
         ok = WriteFile(dir + "/kolvain-" + std::to_string(size) + ".png", png.data(), png.size()) && ok;
+    }
+    if (argc == 3) {
+        PixelBuffer buffer(GameIconSize, GameIconSize);
+        Draw(buffer, GameIconSize);
+        const std::string source = PixelSource(buffer);
+        if (!WriteFile(argv[2], source.data(), source.size())) {
+            std::fprintf(stderr, "kolvain-icon: cannot write %s\n", argv[2]);
+            return 1;
+        }
     }
     if (!ok) {
         std::fprintf(stderr, "kolvain-icon: cannot write to %s\n", dir.c_str());

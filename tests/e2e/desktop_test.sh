@@ -1,0 +1,209 @@
+#!/usr/bin/env bash
+# The game among the desktop's things: its icon and class, the desktop's 2x scale, the keypad's
+# arrows, a message box as a window of its own, and the window or the display taken away.
+#   desktop_test.sh GAME RES_DIR
+# Each part runs in a process of its own on a virtual X server of its own; every part runs, and
+# the test fails when one of them does.
+set -euo pipefail
+game=$(realpath "$1")
+res=$(realpath "$2")
+here=$(dirname "$(realpath "$0")")
+entry=$here/../../data/org.kolvain.Kolvain.desktop
+parts=(identity killed box scale display_lost)
+
+if [[ $# -eq 2 ]]; then
+  failed=()
+  for part in "${parts[@]}"; do
+    bash "$0" "$game" "$res" "$part" || failed+=("$part")
+  done
+  [[ ${#failed[@]} -eq 0 ]] || { echo "FAIL: ${failed[*]}" >&2; exit 1; }
+  echo "PASS: ${parts[*]}"
+  exit 0
+fi
+part=$3
+
+source "$here/xserver.sh"
+source "$here/screen.sh"
+work=$(mktemp -d)
+game_pid=
+cleanup() {
+  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
+  stop_xserver
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL ($part): $*" >&2
+  exit 1
+}
+
+# The window whose title is exactly $1 (window titles are matched without case by xdotool).
+window_named() {
+  local id
+  for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+    [[ "$(xdotool getwindowname "$id")" == "$1" ]] && { echo "$id"; return 0; }
+  done
+  return 1
+}
+
+# Starts the game in a folder of its own, with the soundtrack when given one: start_game [RES]
+start_game() {
+  mkdir -p "$work/run"
+  [[ -n "${1:-}" ]] && ln -s "$1" "$work/run/res"
+  (cd "$work/run" && exec "$game" 2>"$work/stderr") &
+  game_pid=$!
+}
+
+# Sets win to the main window once it is up; a box that comes first is answered with Return.
+wait_main_window() {
+  win=
+  for _ in $(seq 100); do
+    if win=$(window_named KOLVAIN); then return 0; fi
+    if box=$(window_named "$(basename "$game")"); then
+      xdotool mousemove --window "$box" 5 5 key Return
+    fi
+    sleep 0.1
+  done
+  fail "no window titled KOLVAIN"
+}
+
+# Waits up to $1 seconds for the game to end and sets status to its exit code.
+wait_exit() {
+  for _ in $(seq $(($1 * 10))); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$game_pid" 2>/dev/null && fail "the game is still running after $1 s"
+  status=0
+  wait "$game_pid" || status=$?
+  game_pid=
+}
+
+# Piece cells as "row,col" lines from a screenshot of the main window; at a zoom above 1 the
+# picture is sampled down to the normal size first: piece_cells NAME [ZOOM]
+piece_cells() {
+  local shot=$work/shot-$1.ppm zoom=${2:-1}
+  import -window "$win" -depth 8 "$shot"
+  (( zoom == 1 )) || convert "$shot" -sample "$((100 / zoom))%" "$shot"
+  python3 "$here/cells.py" "$shot"
+}
+
+click() {
+  xdotool mousemove --window "$win" "$1" "$2" click 1
+  sleep 0.3
+}
+
+# The window's class as task bars match it to the desktop entry, its icon, and the keypad's
+# Left with Num Lock off; then the window destroyed by another client ends the game as Exit would.
+part_identity() {
+  start_game "$res"
+  wait_main_window
+  local class startup
+  class=$(xprop -id "$win" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "\([^"]*\)", "\([^"]*\)"$/\1 \2/p')
+  startup=$(sed -n 's/^StartupWMClass=//p' "$entry")
+  [[ -n "$startup" && "$startup" == "$(basename "$entry" .desktop)" ]] \
+    || fail "the desktop entry's StartupWMClass '$startup' is not its own name"
+  [[ "$class" == "$startup $startup" ]] || fail "WM_CLASS is '$class', not the desktop entry's $startup"
+
+  # 64x64 opaque pixels, the first one the icon's night sky (0x301810 as the game stores it).
+  local icon
+  icon=$(xprop -id "$win" -notype 32c _NET_WM_ICON | sed 's/^_NET_WM_ICON = //' | tr -d ' ' | tr ',' '\n')
+  [[ "$(head -n3 <<<"$icon" | tr '\n' ' ')" == "64 64 $((0xFF101830)) " ]] \
+    || fail "_NET_WM_ICON does not start with 64x64 and the sky: $(head -n3 <<<"$icon" | tr '\n' ' ')"
+  (( $(wc -l <<<"$icon") == 2 + 64 * 64 )) || fail "_NET_WM_ICON holds $(wc -l <<<"$icon") numbers"
+  (( $(tail -n +3 <<<"$icon" | sort -u | wc -l) >= 6 )) || fail "_NET_WM_ICON is not a picture"
+  tail -n +3 <<<"$icon" | awk '$1 < 4278190080 { bad = 1 } END { exit bad }' || fail "_NET_WM_ICON is not opaque"
+
+  xset q | grep -q 'Num Lock: *off' || fail "Num Lock is on in the virtual server"
+  click "${start_button[@]}"
+  click "${pause_button[@]}"
+  local before after expected
+  before=$(piece_cells paused)
+  xdotool key KP_Left
+  sleep 0.3
+  after=$(piece_cells left)
+  expected=$(awk -F, '{print $1 "," $2 - 1}' <<<"$before")
+  [[ -n "$before" && "$after" == "$expected" ]] || fail "KP_Left moved $before to $after, expected $expected"
+
+  xdotool windowclose "$win"
+  wait_exit 5
+  (( status == 0 )) || fail "exit code $status after the window was destroyed: $(cat "$work/stderr")"
+  [[ ! -s "$work/stderr" ]] || fail "output after the window was destroyed: $(cat "$work/stderr")"
+}
+
+# The window's client killed (xkill): the game ends quietly with 0, as closed from outside.
+part_killed() {
+  start_game "$res"
+  wait_main_window
+  xdotool windowkill "$win"
+  wait_exit 5
+  (( status == 0 )) || fail "exit code $status after the window was killed: $(cat "$work/stderr")"
+  [[ ! -s "$work/stderr" ]] || fail "output after the window was killed: $(cat "$work/stderr")"
+}
+
+# Without the soundtrack Start raises a box: a top-level window of its own beside the main one,
+# belonging to it, with the same icon.
+part_box() {
+  start_game ""
+  wait_main_window
+  click "${start_button[@]}"
+  local box=
+  for _ in $(seq 50); do
+    box=$(window_named "$(basename "$game")") && break
+    sleep 0.1
+  done
+  [[ -n "$box" ]] || fail "no box after Start without the soundtrack"
+  [[ "$box" != "$win" ]] || fail "the box is the main window"
+  local shown
+  shown=$(xdotool search --onlyvisible --name '' 2>/dev/null | sort -u)
+  grep -qx "$win" <<<"$shown" && grep -qx "$box" <<<"$shown" || fail "not both windows are visible: $shown"
+  local root id
+  root=$(xwininfo -root | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')
+  for id in "$win" "$box"; do
+    xwininfo -id "$id" -tree | grep -q "Parent window id: $root" || fail "window $id is not a top-level window"
+  done
+  xprop -id "$box" WM_TRANSIENT_FOR | grep -qi "window id # $(printf '0x%x' "$win")\$" \
+    || fail "the box does not belong to the main window: $(xprop -id "$box" WM_TRANSIENT_FOR)"
+  xprop -id "$box" -notype 32c _NET_WM_ICON | grep -q '^_NET_WM_ICON = 64, 64, ' || fail "the box has no icon"
+}
+
+# Xft.dpi 192, as desktops set it at 2x: the window twice its size, with the board drawn twice
+# as large too, its bottom row at the bottom of the playfield.
+part_scale() {
+  echo 'Xft.dpi: 192' | xrdb -merge
+  start_game "$res"
+  wait_main_window
+  local width
+  width=$(xdotool getwindowgeometry "$win" | sed -n 's/ *Geometry: \([0-9]*\)x.*/\1/p')
+  (( width >= 2 * window_width - 2 && width <= 2 * window_width + 2 )) \
+    || fail "window is $width px wide at Xft.dpi 192, not $((2 * window_width))"
+  # shellcheck disable=SC2046
+  click $(zoomed 2 "${start_button[@]}")
+  # shellcheck disable=SC2046
+  click $(zoomed 2 "${pause_button[@]}")
+  xdotool key --delay 30 --repeat 25 Down
+  sleep 0.3
+  local cells
+  cells=$(piece_cells bottom 2)
+  [[ $(wc -l <<<"$cells") -eq 4 && $(cut -d, -f1 <<<"$cells" | sort -n | tail -n1) -eq 21 ]] \
+    || fail "the piece pushed down is not in the board's bottom row at 2x: $cells"
+}
+
+# The X server gone under the game: one line on standard error, exit code 1, at once.
+part_display_lost() {
+  start_game "$res"
+  wait_main_window
+  kill -KILL "$xserver_pid"
+  wait "$xserver_pid" 2>/dev/null || true
+  xserver_pid=
+  wait_exit 5
+  (( status == 1 )) || fail "exit code $status after the display was lost"
+  [[ $(wc -l <"$work/stderr") -eq 1 ]] && grep -q 'lost the connection to the display' "$work/stderr" \
+    || fail "standard error after the display was lost: $(cat "$work/stderr")"
+}
+
+start_xserver
+export SDL_AUDIODRIVER=dummy
+"part_$part"
+echo "PASS ($part)"
