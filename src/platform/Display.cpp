@@ -153,7 +153,7 @@ bool WaitEvent(Event& event, std::optional<Millis> timeout)
     const Millis start = Now();
     for (;;) {
         if (const std::uint32_t lost = TakeLostWindow()) {
-            event = {Event::Type::Close, lost}; // as its close button would: the form decides
+            event = {Event::Type::Destroyed, lost};
             return true;
         }
         SDL_Event raw;

@@ -37,7 +37,8 @@ struct Event {
     enum class Type {
         Quit,       // the session asks the program to end
         Exposed,    // the window lost its pixels and wants them again
-        Close,      // the window's close button, or the window gone from outside
+        Close,      // the window's close button
+        Destroyed,  // the window was destroyed from outside: it is gone for good
         KeyDown,    // Key holds a virtual-key code (never 0)
         MouseDown,  // left button, at (X, Y) in client coordinates
         MouseUp,

@@ -57,6 +57,15 @@ struct TApplication::Events {
                 app.Protect([form] { form->Close(); });
             }
             break;
+        case Type::Destroyed:
+            // Nothing to ask: the main window gone ends the program as Exit
+            // does, a box gone is answered.
+            if (form == app.mainForm_) {
+                app.Terminate();
+            } else if (form != nullptr) {
+                app.Protect([form] { form->Close(); });
+            }
+            break;
         case Type::KeyDown:
             // A box takes every key while it is up, whichever window has the focus.
             if (TForm* target = box != nullptr ? box : app.mainForm_) {

@@ -154,5 +154,19 @@ TEST_F(LoopTest, ClosingTheWindowClosesTheMainForm)
     EXPECT_TRUE(RunUntil([&] { return app.Terminated(); }));
 }
 
+TEST_F(LoopTest, AMainWindowDestroyedFromOutsideEndsTheProgramEvenUnderABox)
+{
+    form.Show();
+    TTimer destroy(app.Timers());
+    destroy.SetInterval(10);
+    destroy.SetOnTimer([&] {
+        if (app.ActiveBox() != nullptr) {
+            fake::Push({platform::Event::Type::Destroyed, form.WindowId()});
+        }
+    });
+    app.MessageBox("Oyun Bitti!", "Kolvain", TMsgIcon::None);
+    EXPECT_TRUE(app.Terminated()) << "the box ends with the program";
+}
+
 } // namespace
 } // namespace kolvain
