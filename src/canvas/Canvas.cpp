@@ -3,14 +3,39 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace kolvain {
+
+PixelBuffer::PixelBuffer(const PixelBuffer& other)
+    : width_(other.width_), height_(other.height_),
+      pixels_(other.Data(), other.Data() + static_cast<std::size_t>(other.width_) * other.height_)
+{
+}
+
+PixelBuffer& PixelBuffer::operator=(const PixelBuffer& other)
+{
+    if (this != &other) {
+        PixelBuffer copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
 
 void PixelBuffer::Resize(int width, int height)
 {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
+    lent_ = nullptr;
     pixels_.assign(static_cast<std::size_t>(width_) * height_, 0);
+}
+
+void PixelBuffer::Lend(std::uint32_t* pixels, int width, int height) noexcept
+{
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    lent_ = pixels;
+    std::vector<std::uint32_t>().swap(pixels_);
 }
 
 Canvas::Canvas(PixelBuffer& buffer, TRect area) noexcept

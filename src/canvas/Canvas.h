@@ -20,23 +20,35 @@ constexpr TColor FromPixel(std::uint32_t p) noexcept
     return ToPixel(p); // swapping red and blue is its own inverse
 }
 
-// Owns the pixels. Sized once; drawing never allocates.
+// Width x Height pixels, rows top-down without padding: its own, or lent by
+// someone else (a window's own picture memory, say). Sized once; drawing never
+// allocates. A copy always owns its pixels.
 class PixelBuffer {
 public:
     PixelBuffer() = default;
     PixelBuffer(int width, int height) { Resize(width, height); }
+    PixelBuffer(const PixelBuffer& other);
+    PixelBuffer& operator=(const PixelBuffer& other);
+    PixelBuffer(PixelBuffer&&) noexcept = default;
+    PixelBuffer& operator=(PixelBuffer&&) noexcept = default;
+
+    // Its own pixels from now on, all black.
     void Resize(int width, int height);
+    // Lent pixels from now on, which must outlive their use here; its own are freed.
+    void Lend(std::uint32_t* pixels, int width, int height) noexcept;
+    bool Lent() const noexcept { return lent_ != nullptr; }
 
     int Width() const noexcept { return width_; }
     int Height() const noexcept { return height_; }
-    std::uint32_t* Data() noexcept { return pixels_.data(); }
-    const std::uint32_t* Data() const noexcept { return pixels_.data(); }
-    std::uint32_t At(int x, int y) const noexcept { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
+    std::uint32_t* Data() noexcept { return lent_ != nullptr ? lent_ : pixels_.data(); }
+    const std::uint32_t* Data() const noexcept { return lent_ != nullptr ? lent_ : pixels_.data(); }
+    std::uint32_t At(int x, int y) const noexcept { return Data()[static_cast<std::size_t>(y) * width_ + x]; }
 
 private:
     int width_ = 0;
     int height_ = 0;
     std::vector<std::uint32_t> pixels_;
+    std::uint32_t* lent_ = nullptr;
 };
 
 struct TRect {

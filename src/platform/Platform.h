@@ -82,6 +82,12 @@ public:
     void Show(const PixelBuffer& picture);
     // Puts r of the picture on screen.
     void Present(const PixelBuffer& picture, TRect r);
+    // The window's own picture memory, where a picture of the window's size can
+    // be composed directly, saving a buffer and a copy: 32-bit pixels laid out as
+    // a PixelBuffer's, rows without padding. Null where the window has none such.
+    // The memory may move whenever the window system resizes the window: ask
+    // again before each use.
+    std::uint32_t* Pixels() noexcept;
 
     struct Impl;
 

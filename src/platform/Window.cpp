@@ -126,4 +126,9 @@ void NativeWindow::Present(const PixelBuffer& picture, TRect r)
     SDL_UpdateWindowSurfaceRects(impl_->Window, &area, 1);
 }
 
+std::uint32_t* NativeWindow::Pixels() noexcept
+{
+    return nullptr;
+}
+
 } // namespace kolvain::platform

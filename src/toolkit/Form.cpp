@@ -55,8 +55,24 @@ int TForm::Scale(int design) const noexcept
 
 void TForm::SetClientSize(int width, int height)
 {
-    buffer_.Resize(width, height);
+    // The picture itself is made when the window is: in the window's own memory where it can be.
     SetBounds(0, 0, width, height);
+}
+
+bool TForm::TakeBuffer()
+{
+    if (std::uint32_t* pixels = window_->Pixels()) {
+        if (buffer_.Lent() && buffer_.Data() == pixels) {
+            return false;
+        }
+        buffer_.Lend(pixels, Width(), Height());
+        return true;
+    }
+    if (!buffer_.Lent() && buffer_.Width() == Width() && buffer_.Height() == Height()) {
+        return false;
+    }
+    buffer_.Resize(Width(), Height());
+    return true;
 }
 
 void TForm::Show()
@@ -64,13 +80,14 @@ void TForm::Show()
     if (window_ != nullptr) {
         return;
     }
-    Compose(*this, {0, 0, Width(), Height()});
     const platform::NativeWindow* owner =
         PopupParent != nullptr && PopupParent->window_ != nullptr ? PopupParent->window_.get() : nullptr;
     window_ = std::make_unique<platform::NativeWindow>(
         platform::NativeWindow::Options{Caption, Width(), Height(), StayOnTop, owner,
                                         application_.Icon.Width() > 0 ? &application_.Icon : nullptr});
     application_.FormShown(*this);
+    TakeBuffer();
+    Compose(*this, {0, 0, Width(), Height()});
     window_->Show(buffer_);
 }
 
@@ -84,7 +101,9 @@ void TForm::Redraw(TRect r)
     if (window_ == nullptr) {
         return;
     }
-    r = Intersect(r, {0, 0, Width(), Height()});
+    const TRect all{0, 0, Width(), Height()};
+    // A new picture (the window's memory moved) is composed whole.
+    r = TakeBuffer() ? all : Intersect(r, all);
     if (IsEmpty(r)) {
         return;
     }
@@ -129,7 +148,11 @@ void TForm::MouseUp(int x, int y)
 void TForm::Exposed()
 {
     if (window_ != nullptr) {
-        window_->Present(buffer_, {0, 0, Width(), Height()});
+        const TRect all{0, 0, Width(), Height()};
+        if (TakeBuffer()) {
+            Compose(*this, all);
+        }
+        window_->Present(buffer_, all);
     }
 }
 

@@ -56,7 +56,7 @@ public:
 
     // Composes r from the controls and puts it on screen now.
     void Redraw(TRect r);
-    // The composed client area, exactly as the window shows it.
+    // The composed client area, exactly as the window shows it; empty until shown.
     const PixelBuffer& Buffer() const noexcept { return buffer_; }
     // The window system's id of the window; 0 while hidden.
     std::uint32_t WindowId() const noexcept;
@@ -73,6 +73,9 @@ public:
     void Paint(PixelBuffer& buffer, TRect r, TRect clip) override;
 
 private:
+    // Makes sure the picture has its memory, in the window where it can be;
+    // true when that memory is new and so must be composed whole.
+    bool TakeBuffer();
     void Compose(TControl& control, TRect clip);
     void PresentRect(TRect r);
 

@@ -84,6 +84,18 @@ void Reset()
     TheDisplay().desktopPixelsPerInch = 0;
 }
 
+void MovePixels(std::uint32_t id)
+{
+    WindowState& state = TheDisplay().windows.at(id);
+    PixelBuffer moved(state.Picture.Width(), state.Picture.Height()); // the old memory is freed
+    state.Picture = std::move(moved);
+}
+
+void StopLending(std::uint32_t id)
+{
+    TheDisplay().windows.at(id).Lends = false;
+}
+
 void SetDesktopPixelsPerInch(int ppi)
 {
     TheDisplay().desktopPixelsPerInch = ppi;
@@ -166,7 +178,15 @@ void NativeWindow::Show(const PixelBuffer& picture)
 void NativeWindow::Present(const PixelBuffer& picture, TRect r)
 {
     PixelBuffer& shown = TheDisplay().windows[impl_->Id].Picture;
-    Blit(shown, 0, 0, picture, r);
+    if (picture.Data() != shown.Data()) {
+        Blit(shown, 0, 0, picture, r);
+    }
+}
+
+std::uint32_t* NativeWindow::Pixels() noexcept
+{
+    fake::WindowState& state = TheDisplay().windows[impl_->Id];
+    return state.Lends ? state.Picture.Data() : nullptr;
 }
 
 TextImage RenderText(const FontFamily&, int pixels, const std::string& text, int wrapWidth)

@@ -18,6 +18,13 @@ void PushClose(std::uint32_t window);
 // Forgets queued events and windows' pictures; the next display is a fresh one.
 void Reset();
 
+// The window's picture memory moves (and the old is freed), as when the window
+// system resizes a window; what it shows is lost.
+void MovePixels(std::uint32_t id);
+
+// The window has no memory to lend from now on (as on a screen of another depth).
+void StopLending(std::uint32_t id);
+
 // What the desktop's scale reads as (pixels per inch; 0: nothing tells).
 void SetDesktopPixelsPerInch(int ppi);
 
@@ -27,6 +34,8 @@ struct WindowState {
     bool Visible = false;
     std::uint32_t Owner = 0; // the id of the window it belongs to, 0 for none
     bool HasIcon = false;
+    // Whether the window lends its picture memory for composing in place.
+    bool Lends = true;
     PixelBuffer Picture;
 };
 const WindowState* Window(std::uint32_t id);

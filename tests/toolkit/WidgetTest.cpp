@@ -149,5 +149,37 @@ TEST_F(WidgetTest, ZoomedPaintBoxPaintsSmallAndShowsEveryPixelAsABlock)
     EXPECT_EQ(form.Buffer().At(7, 18), ToPixel(clBlue)) << "the last row is outside the enlarged picture";
 }
 
+TEST_F(WidgetTest, TheFormComposesInTheWindowsOwnMemoryAndFollowsItWhenItMoves)
+{
+    form.Show();
+    const fake::WindowState* window = fake::Window(form.WindowId());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(form.Buffer().Data(), window->Picture.Data()) << "no picture of its own beside the window's";
+    const PixelBuffer composed = form.Buffer();
+
+    fake::MovePixels(form.WindowId());
+    EXPECT_EQ(window->Picture.At(1, 100), 0u) << "what the window showed is lost with the move";
+    label.SetCaption("Puan:"); // a small change: the whole picture must come back
+    EXPECT_EQ(form.Buffer().Data(), window->Picture.Data());
+    EXPECT_EQ(window->Picture.At(1, 100), composed.At(1, 100));
+    EXPECT_EQ(window->Picture.At(299, 199), composed.At(299, 199));
+}
+
+TEST_F(WidgetTest, AWindowWithoutMemoryToLendGetsACopyOfThePicture)
+{
+    form.Show();
+    const fake::WindowState* window = fake::Window(form.WindowId());
+    ASSERT_NE(window, nullptr);
+    fake::StopLending(form.WindowId());
+    label.SetCaption("Puan:");
+    EXPECT_NE(form.Buffer().Data(), window->Picture.Data());
+    const TRect r = label.FormRect();
+    for (int y = r.Top; y < r.Bottom; ++y) {
+        for (int x = r.Left; x < r.Right; ++x) {
+            ASSERT_EQ(window->Picture.At(x, y), form.Buffer().At(x, y)) << x << "," << y;
+        }
+    }
+}
+
 } // namespace
 } // namespace kolvain
