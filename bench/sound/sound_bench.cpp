@@ -16,7 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include "sound/Music.h"
-#include "toolkit/AudioDevice.h"
+#include "toolkit/MediaPlayer.h"
 
 namespace {
 

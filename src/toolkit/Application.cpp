@@ -9,12 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "toolkit/AudioDevice.h"
 #include "toolkit/Draw.h"
 #include "toolkit/Exception.h"
 #include "toolkit/Font.h"
 #include "toolkit/Keys.h"
-#include "toolkit/MixerLibrary.h"
+#include "toolkit/MediaPlayer.h"
 #include "toolkit/NativeWindow.h"
 #include "toolkit/X11Errors.h"
 
@@ -198,10 +197,7 @@ void TApplication::Initialize(const std::string& executablePath)
         throw Exception(std::string("cannot open a display (") + SDL_GetError() + ")");
     }
     initialized_ = true;
-    // The sound library and the codecs it pulls in load while the main form is
-    // laid out, ready for the intro it starts before it is shown. Not earlier:
-    // beside the display's own start-up the loading only slowed that down.
-    PreloadMixer();
+    PrepareAudio();
     SDL_StopTextInput(); // arrow keys only: no input method in the way
     pixelsPerInch_ = DisplayPixelsPerInch();
 }
