@@ -54,7 +54,7 @@ bool StartDecoding(mpg123_handle* h, int fd)
 
 } // namespace
 
-AudioTrack::AudioTrack(const std::string& path)
+AudioTrack::AudioTrack(const std::string& path) : path_(path)
 {
     if (const std::string& noDevice = OpenAudioOutput(); !noDevice.empty())
         CannotOpen(path, noDevice);
@@ -107,7 +107,7 @@ void AudioTrack::Play()
 {
     // The device may have gone with an SDL_Quit; this brings it back or says why not.
     if (const std::string& noDevice = OpenAudioOutput(); !noDevice.empty())
-        throw Exception("Cannot play: " + noDevice);
+        throw Exception("Cannot play \"" + path_ + "\": " + noDevice);
     if (decoder_ == nullptr)
         return; // let go of by that reopening
     AudioLock lock;

@@ -35,6 +35,7 @@ private:
     void Release() noexcept;
     static void ReleaseAll() noexcept;
 
+    std::string path_;
     mpg123_handle_struct* decoder_ = nullptr;
     int fd_ = -1;
     // Read by the callback: changed only under the device's lock.

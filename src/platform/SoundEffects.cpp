@@ -8,7 +8,7 @@
 #include <map>
 #include <mutex>
 #include <numbers>
-#include <thread>
+#include <utility>
 
 #include "platform/AudioFile.h"
 #include "platform/AudioOutput.h"
@@ -34,7 +34,9 @@ struct Effect {
     LoadState state = LoadState::Loading;
     Samples samples;
     Clock::time_point failedAt;
-    std::thread loader;
+    // An SDL thread: SDL frees its per-thread error text when it ends, which
+    // it cannot do for a thread it did not start.
+    SDL_Thread* loader = nullptr;
 };
 
 struct Effects {
@@ -47,15 +49,14 @@ struct Effects {
     // Waits for the loaders still reading (a bounded read each), then drops everything.
     void Forget() noexcept
     {
-        std::vector<std::thread> loaders;
+        std::vector<SDL_Thread*> loaders;
         {
             std::lock_guard lock(mutex);
             for (auto& [path, effect] : byPath)
-                loaders.push_back(std::move(effect.loader));
+                loaders.push_back(std::exchange(effect.loader, nullptr));
         }
-        for (std::thread& t : loaders)
-            if (t.joinable())
-                t.join();
+        for (SDL_Thread* t : loaders)
+            SDL_WaitThread(t, nullptr);
         std::lock_guard lock(mutex);
         byPath.clear();
     }
@@ -127,6 +128,23 @@ Samples Load(const std::string& path)
     return std::make_shared<const std::vector<std::int16_t>>(std::move(samples));
 }
 
+struct LoadJob {
+    Effects* all;
+    Effect* effect;
+    std::string path;
+};
+
+int RunLoad(void* data)
+{
+    const std::unique_ptr<LoadJob> job(static_cast<LoadJob*>(data));
+    Samples samples = Load(job->path);
+    std::lock_guard done(job->all->mutex);
+    job->effect->state = samples != nullptr ? LoadState::Loaded : LoadState::Failed;
+    job->effect->samples = std::move(samples);
+    job->effect->failedAt = Clock::now();
+    return 0;
+}
+
 // The loaded effect, or null while it loads or when it failed. Starts a load
 // when none was tried yet or the last failure is old enough. Never waits.
 Samples Ready(const std::string& path)
@@ -139,16 +157,15 @@ Samples Ready(const std::string& path)
         return effect.samples;
     if (!added && (effect.state == LoadState::Loading || Clock::now() - effect.failedAt < RetryAfter))
         return nullptr;
-    if (effect.loader.joinable())
-        effect.loader.join(); // done: it set the failure before it ended
+    SDL_WaitThread(std::exchange(effect.loader, nullptr), nullptr); // done: it set the failure before it ended
     effect.state = LoadState::Loading;
-    effect.loader = std::thread([&all, &effect, path] {
-        Samples samples = Load(path);
-        std::lock_guard done(all.mutex);
-        effect.state = samples != nullptr ? LoadState::Loaded : LoadState::Failed;
-        effect.samples = std::move(samples);
-        effect.failedAt = Clock::now();
-    });
+    auto job = std::make_unique<LoadJob>(LoadJob{&all, &effect, path});
+    effect.loader = SDL_CreateThread(RunLoad, "kolvain-effect", job.get());
+    if (effect.loader != nullptr)
+        job.release(); // the thread's now
+    else
+        effect.state = LoadState::Failed;
+    effect.failedAt = Clock::now();
     return nullptr;
 }
 
