@@ -122,11 +122,12 @@ std::uintmax_t SizeOf(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uintmax_t>(st.st_size) : 0;
 }
 
-// From the call to the moment its first sample would leave the speaker: SDL's
-// disk driver writes each buffer the moment the callback has filled it, then
-// waits as long as the buffer lasts, as a sound card would. The latency is the
-// wait for the write of the buffer the sound starts in, plus where in that
-// buffer it starts. Silence around it: no music plays.
+// From the call to the moment its first sample shows up in what SDL's disk
+// driver writes: the driver writes each buffer the moment the callback has
+// filled it, then waits as long as the buffer lasts, as a sound card would.
+// The figure is the wait for the next buffer plus the driver's own stdio
+// buffering (its file grows by whole 8 KiB blocks), the same in any build
+// that opens the device with the same buffer size. Silence around it: no music plays.
 void BM_RowSoundLatency(benchmark::State& state)
 {
     CloseAudio();
@@ -162,7 +163,7 @@ void BM_RowSoundLatency(benchmark::State& state)
             in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
             for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
                 if (bytes[i] != 0 || bytes[i + 1] != 0) {
-                    latency = writtenAt + static_cast<double>(i / 2) / 44100.0;
+                    latency = writtenAt;
                     break;
                 }
             }

@@ -13,9 +13,10 @@ class AudioTrack;
 // The format everything is decoded and converted to; SDL converts for the device.
 // One channel: the soundtrack and the effects are all mono.
 inline constexpr int OutputRate = 44100;
-// ~23 ms: a row sound waits at most this long for the next buffer, and the
-// audio thread still wakes only 43 times a second.
-inline constexpr int OutputFrames = 1024;
+// ~46 ms: a row sound waits at most this long for the next buffer. Half of
+// it halves that wait but costs half as much CPU again on the audio thread:
+// waking the thread costs about as much as decoding the music.
+inline constexpr int OutputFrames = 2048;
 
 using Samples = std::shared_ptr<const std::vector<std::int16_t>>;
 
