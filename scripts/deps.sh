@@ -4,7 +4,7 @@
 #   scripts/deps.sh --test   also what the tests, benchmarks and checks use
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
+packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libmpg123-dev
           libfontconfig-dev libx11-dev fonts-dejavu-core lame)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-xserver-utils

@@ -38,6 +38,7 @@ std::string LevelTrack(const std::string& levelText)
 
 void StartIntro(TMediaPlayer& player)
 {
+    PreloadSoundFile(RowSound);
     OpenAndPlay(player, IntroTrack);
 }
 

@@ -13,7 +13,8 @@ inline constexpr const char* RowSound = "res\\s1.wav";
 // ".\res\muzik" + level text + ".mp3". Only the level label's digits may enter a path.
 std::string LevelTrack(const std::string& levelText);
 
-// The window's creation ends with this: open the intro and play it.
+// The window's creation ends with this: open the intro and play it. The row
+// sound starts loading too, off this thread, ready for the first full row.
 void StartIntro(TMediaPlayer& player);
 // Start: stop, then open and play the track the level label names.
 void StartLevelMusic(TMediaPlayer& player, const std::string& levelText);

@@ -12,7 +12,7 @@
 #include "SoundTest.h"
 #include "ToneWav.h"
 #include "sound/Music.h"
-#include "toolkit/AudioDevice.h"
+#include "toolkit/MediaPlayer.h"
 
 namespace kolvain::test {
 namespace {
@@ -26,7 +26,7 @@ protected:
         ::setenv("SDL_DISKAUDIOFILE", output_.c_str(), 1);
     }
 
-    // Largest absolute sample written so far (signed 16-bit, as the mixer is opened).
+    // Largest absolute sample written so far (signed 16-bit, as the device is opened).
     int Loudest()
     {
         CloseAudio(); // flushes and closes the file
@@ -74,7 +74,32 @@ TEST_F(DiskOutputTest, TheBuiltInRowSoundIsHeard)
 {
     PlayRowSound(); // there is no res/s1.wav
     Listen();
-    EXPECT_GT(Loudest(), 1000);
+    const int loudest = Loudest();
+    EXPECT_GT(loudest, 1000);
+    EXPECT_LT(loudest, 9000); // a quarter of full scale
+}
+
+TEST_F(DiskOutputTest, TheRowSoundFileIsHeardOnceLoaded)
+{
+    WriteToneWav(Res("s1.wav").string(), 0.3); // half of full scale, louder than the beep
+    PreloadSoundFile(RowSound);
+    ASSERT_TRUE(WaitFor([] { return SoundFileState(RowSound) == TSoundFileState::Loaded; }));
+    PlayRowSound();
+    Listen();
+    EXPECT_GT(Loudest(), 15000);
+}
+
+TEST_F(DiskOutputTest, TheRowSoundIsAddedToTheMusic)
+{
+    PutMp3("intro.mp3", "long");
+    WriteToneWav(Res("s1.wav").string(), 0.3, 660.0);
+    TMediaPlayer player;
+    StartIntro(player);
+    ASSERT_TRUE(WaitFor([] { return SoundFileState(RowSound) == TSoundFileState::Loaded; }));
+    PlayRowSound();
+    Listen();
+    // Two tones at half of full scale each: their peaks add up beyond either alone.
+    EXPECT_GT(Loudest(), 20000);
 }
 
 } // namespace

@@ -1,11 +1,10 @@
-// The media player on the real mixer over SDL's dummy audio driver.
+// The media player on the real audio device over SDL's dummy driver.
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "SoundTest.h"
-#include "ToneWav.h"
 #include "toolkit/Exception.h"
 #include "toolkit/MediaPlayer.h"
 
@@ -35,9 +34,9 @@ TEST_F(MediaPlayerTest, PlayAndStopWithNothingOpenSayNoDeviceIsOpen)
 
 TEST_F(MediaPlayerTest, PlayAndStopAfterCloseSayNoDeviceIsOpen)
 {
-    WriteToneWav(Res("tone.wav").string(), 0.5);
+    PutMp3("tone.mp3", "short");
     TMediaPlayer player;
-    player.FileName = "res\\tone.wav";
+    player.FileName = "res\\tone.mp3";
     player.Open();
     player.Play();
     player.Close();
@@ -79,17 +78,17 @@ INSTANTIATE_TEST_SUITE_P(
     Files, OpenFailureTest,
     ::testing::Values(OpenFailure{"missing", ".\\res\\muzik31.mp3", "./res/muzik31.mp3", "file not found"},
                       OpenFailure{"missingFolder", "nores\\intro.mp3", "nores/intro.mp3", "file not found"},
-                      OpenFailure{"directory", "res\\folder.mp3", "res/folder.mp3", "file cannot be read"},
-                      OpenFailure{"garbage", "res\\garbage.mp3", "res/garbage.mp3", "not a playable audio file"},
-                      OpenFailure{"empty", "res\\empty.mp3", "res/empty.mp3", "not a playable audio file"},
-                      OpenFailure{"textAsWav", "res\\text.wav", "res/text.wav", "not a playable audio file"}),
+                      OpenFailure{"directory", "res\\folder.mp3", "res/folder.mp3", "not a regular file"},
+                      OpenFailure{"garbage", "res\\garbage.mp3", "res/garbage.mp3", "not a playable MP3 file"},
+                      OpenFailure{"empty", "res\\empty.mp3", "res/empty.mp3", "not a playable MP3 file"},
+                      OpenFailure{"textAsWav", "res\\text.wav", "res/text.wav", "not a playable MP3 file"}),
     [](const auto& param) { return std::string(param.param.what); });
 
 TEST_F(MediaPlayerTest, OpenClosesWhatWasOpenEvenWhenTheNewFileFails)
 {
-    WriteToneWav(Res("tone.wav").string(), 3.0);
+    PutMp3("tone.mp3", "long");
     TMediaPlayer player;
-    player.FileName = "res\\tone.wav";
+    player.FileName = "res\\tone.mp3";
     player.Open();
     player.Play();
     ASSERT_EQ(player.Mode(), TMPModes::mpPlaying);
@@ -100,9 +99,9 @@ TEST_F(MediaPlayerTest, OpenClosesWhatWasOpenEvenWhenTheNewFileFails)
 
 TEST_F(MediaPlayerTest, ModeFollowsOpenPlayStopAndTheTracksEnd)
 {
-    WriteToneWav(Res("tone.wav").string(), 0.6);
+    PutMp3("tone.mp3", "short");
     TMediaPlayer player;
-    player.FileName = "res\\tone.wav";
+    player.FileName = "res\\tone.mp3";
     player.Open();
     EXPECT_EQ(player.Mode(), TMPModes::mpStopped);
     player.Play();
@@ -119,9 +118,9 @@ TEST_F(MediaPlayerTest, ModeFollowsOpenPlayStopAndTheTracksEnd)
 
 TEST_F(MediaPlayerTest, StopHoldsThePositionAndPlayGoesOnFromThere)
 {
-    WriteToneWav(Res("tone.wav").string(), 1.0);
+    PutMp3("tone.mp3", "second");
     TMediaPlayer player;
-    player.FileName = "res\\tone.wav";
+    player.FileName = "res\\tone.mp3";
     player.Open();
     player.Play();
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
@@ -138,12 +137,12 @@ TEST_F(MediaPlayerTest, StopHoldsThePositionAndPlayGoesOnFromThere)
 
 TEST_F(MediaPlayerTest, AnotherPlayersMusicStopsThisOne)
 {
-    WriteToneWav(Res("a.wav").string(), 3.0);
-    WriteToneWav(Res("b.wav").string(), 3.0, 660.0);
+    PutMp3("a.mp3", "long");
+    PutMp3("b.mp3", "long660");
     TMediaPlayer first;
     TMediaPlayer second;
-    first.FileName = "res\\a.wav";
-    second.FileName = "res\\b.wav";
+    first.FileName = "res\\a.mp3";
+    second.FileName = "res\\b.mp3";
     first.Open();
     second.Open();
     first.Play();

@@ -43,13 +43,15 @@ INSTANTIATE_TEST_SUITE_P(NotALevel, LevelTrackTest,
                          ::testing::Values("", "-1", "1a", " 1", "1 ", "..\\..\\x", "1/../2", "1\\2", "+3", "0x1",
                                            "12345678901", "\xd9\xa3"));
 
-TEST_F(MusicTest, StartIntroPlaysTheIntroTrack)
+TEST_F(MusicTest, StartIntroPlaysTheIntroTrackAndLoadsTheRowSound)
 {
     PutShortMp3("intro.mp3");
+    WriteToneWav(Res("s1.wav").string(), 0.3);
     TMediaPlayer player;
     StartIntro(player);
     EXPECT_EQ(player.FileName, "res\\intro.mp3");
     EXPECT_EQ(player.Mode(), TMPModes::mpPlaying);
+    EXPECT_TRUE(WaitFor([] { return SoundFileState(RowSound) == TSoundFileState::Loaded; }));
 }
 
 TEST_F(MusicTest, MusicCheckReopensTheLevelTrackOnceTheTrackHasEnded)
@@ -152,6 +154,8 @@ TEST_F(MusicTest, StartWithABadLevelTextHasStoppedTheMusicFirst)
 TEST_F(RowSoundTest, PlaysTheRowSoundFile)
 {
     WriteToneWav(Res("s1.wav").string(), 0.3);
+    PreloadSoundFile(RowSound);
+    ASSERT_TRUE(WaitFor([] { return SoundFileState(RowSound) == TSoundFileState::Loaded; }));
     PlayRowSound();
     EXPECT_TRUE(SoundFilePlaying());
     EXPECT_TRUE(WaitFor([] { return !SoundFilePlaying(); }));
@@ -171,6 +175,12 @@ TEST_F(RowSoundTest, ANewCallCutsOffTheSoundStillPlaying)
 {
     WriteToneWav(Res("long.wav").string(), 3.0);
     WriteToneWav(Res("s1.wav").string(), 0.2);
+    PreloadSoundFile("res\\long.wav");
+    PreloadSoundFile(RowSound);
+    ASSERT_TRUE(WaitFor([] {
+        return SoundFileState("res\\long.wav") == TSoundFileState::Loaded
+            && SoundFileState(RowSound) == TSoundFileState::Loaded;
+    }));
     PlaySoundFile("res\\long.wav");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     PlayRowSound();

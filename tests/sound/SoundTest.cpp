@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "toolkit/AudioDevice.h"
+#include "toolkit/MediaPlayer.h"
 
 namespace kolvain::test {
 
@@ -36,9 +36,10 @@ std::filesystem::path SoundTest::Res(const std::string& name)
     return std::filesystem::current_path() / "res" / name;
 }
 
-void SoundTest::PutShortMp3(const std::string& name)
+void SoundTest::PutMp3(const std::string& name, const std::string& fixture)
 {
-    std::filesystem::copy_file(KOLVAIN_SHORT_MP3, Res(name), std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(std::string(KOLVAIN_SOUND_FIXTURES "/") + fixture + ".mp3", Res(name),
+                               std::filesystem::copy_options::overwrite_existing);
 }
 
 void SoundTest::PutBytes(const std::string& name, const std::string& bytes)

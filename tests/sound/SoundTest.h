@@ -19,8 +19,10 @@ protected:
 
     // A file in res/ of the scratch directory.
     static std::filesystem::path Res(const std::string& name);
-    // Copies the build-made short MP3 (under a second) to res/name.
-    static void PutShortMp3(const std::string& name);
+    // Copies a build-made MP3 tone to res/name: "short" (0.4 s), "second"
+    // (1 s), "long" (3 s, 440 Hz), "long660" (3 s, 660 Hz).
+    static void PutMp3(const std::string& name, const std::string& fixture);
+    static void PutShortMp3(const std::string& name) { PutMp3(name, "short"); }
     static void PutBytes(const std::string& name, const std::string& bytes);
 
     std::filesystem::path dir_;

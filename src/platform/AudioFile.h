@@ -1,0 +1,37 @@
+// Opening a sound file: regular files only, never blocking, and the true reason when it fails.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kolvain {
+
+// A read-only descriptor of a regular file, closed with the object.
+class AudioFile {
+public:
+    // Opens without blocking on a FIFO or a device and refuses anything that
+    // is not a regular file; the descriptor blocks as usual afterwards. On
+    // failure !IsOpen() and Failure() says why, in words for a message box.
+    explicit AudioFile(const std::string& path);
+    ~AudioFile();
+    AudioFile(const AudioFile&) = delete;
+    AudioFile& operator=(const AudioFile&) = delete;
+
+    bool IsOpen() const noexcept { return fd_ >= 0; }
+    const std::string& Failure() const noexcept { return failure_; }
+    int Descriptor() const noexcept { return fd_; }
+    std::int64_t Size() const noexcept { return size_; }
+    // Hands the descriptor over: the caller closes it.
+    int Release() noexcept;
+
+private:
+    int fd_ = -1;
+    std::int64_t size_ = 0;
+    std::string failure_;
+};
+
+// An errno value as a message box says it: "file not found" for a missing
+// file only, otherwise the system's text in lower case.
+std::string FileErrorText(int error);
+
+} // namespace kolvain

@@ -1,0 +1,176 @@
+// SDL's audio device, opened on first use, and the callback that mixes the music and the effect.
+#include "platform/AudioOutput.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "platform/AudioTrack.h"
+#include "toolkit/MediaPlayer.h"
+
+namespace kolvain {
+namespace {
+
+enum class DeviceState { Untried, Open, Failed };
+
+// The effect channel as the callback sees it; `keep` owns the samples and is
+// only touched off the audio thread, so the callback never frees memory.
+struct EffectChannel {
+    Samples keep;
+    const std::int16_t* data = nullptr;
+    std::size_t frames = 0;
+    std::size_t at = 0;
+};
+
+struct Device {
+    DeviceState state = DeviceState::Untried;
+    SDL_AudioDeviceID id = 0;
+    std::string failure;
+    std::vector<AudioCloseHook> hooks;
+    // Read by the callback: changed only under the device's lock.
+    AudioTrack* music = nullptr;
+    EffectChannel effect;
+};
+
+Device& TheDevice()
+{
+    static Device device;
+    return device;
+}
+
+// The audio thread, with the device's lock held by SDL: the music decodes
+// straight into the device's buffer and the effect is added on top of it.
+void Fill(void*, Uint8* stream, int len)
+{
+    Device& d = TheDevice();
+    auto* out = reinterpret_cast<std::int16_t*>(stream);
+    const int frames = len / static_cast<int>(sizeof(std::int16_t));
+    const int decoded = d.music != nullptr ? d.music->Decode(out, frames) : 0;
+    std::memset(out + decoded, 0, static_cast<std::size_t>(frames - decoded) * sizeof(std::int16_t));
+
+    EffectChannel& e = d.effect;
+    if (e.data == nullptr || e.at >= e.frames)
+        return;
+    const std::size_t n = std::min(e.frames - e.at, static_cast<std::size_t>(frames));
+    const std::int16_t* from = e.data + e.at;
+    for (std::size_t i = 0; i < n; ++i) {
+        const int sum = out[i] + from[i];
+        out[i] = static_cast<std::int16_t>(std::clamp(sum, int{std::numeric_limits<std::int16_t>::min()},
+                                                      int{std::numeric_limits<std::int16_t>::max()}));
+    }
+    e.at += n;
+}
+
+std::string TryOpen(SDL_AudioDeviceID& id)
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return std::string("no sound device (") + SDL_GetError() + ")";
+    SDL_AudioSpec want{};
+    want.freq = OutputRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = OutputFrames;
+    want.callback = Fill;
+    // Exactly our format, whatever the device wants: SDL converts after the callback.
+    SDL_AudioSpec have{};
+    id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (id == 0) {
+        std::string reason = std::string("no sound device (") + SDL_GetError() + ")";
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return reason;
+    }
+    SDL_PauseAudioDevice(id, 0); // silence until something plays
+    return {};
+}
+
+} // namespace
+
+const std::string& OpenAudioOutput()
+{
+    Device& d = TheDevice();
+    // Someone quit SDL under us (a window's SDL_Quit): our device is gone.
+    if (d.state == DeviceState::Open && SDL_WasInit(SDL_INIT_AUDIO) == 0)
+        CloseAudio();
+    if (d.state == DeviceState::Untried) {
+        d.failure = TryOpen(d.id);
+        d.state = d.failure.empty() ? DeviceState::Open : DeviceState::Failed;
+    }
+    return d.failure;
+}
+
+void PrepareAudio()
+{
+    // Nothing to load: the decoder is linked in and the device opens with the
+    // intro, while the window is created. The row sound starts loading then too.
+}
+
+void CloseAudio() noexcept
+{
+    Device& d = TheDevice();
+    if (d.state == DeviceState::Open) {
+        // After an SDL_Quit the device is already gone with the subsystem.
+        if (SDL_WasInit(SDL_INIT_AUDIO) != 0) {
+            SDL_CloseAudioDevice(d.id); // waits for the callback to return: no lock needed below
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+        d.id = 0;
+    }
+    for (AudioCloseHook hook : d.hooks)
+        hook();
+    d.music = nullptr;
+    d.effect = EffectChannel{};
+    d.state = DeviceState::Untried;
+    d.failure.clear();
+}
+
+AudioLock::AudioLock() noexcept : device_(TheDevice().id)
+{
+    if (device_ != 0)
+        SDL_LockAudioDevice(device_);
+}
+
+AudioLock::~AudioLock()
+{
+    if (device_ != 0)
+        SDL_UnlockAudioDevice(device_);
+}
+
+AudioTrack*& MusicStream() noexcept
+{
+    return TheDevice().music;
+}
+
+void PlayEffect(Samples samples)
+{
+    Device& d = TheDevice();
+    Samples old;
+    {
+        AudioLock lock;
+        old = std::move(d.effect.keep);
+        d.effect.data = samples != nullptr ? samples->data() : nullptr;
+        d.effect.frames = samples != nullptr ? samples->size() : 0;
+        d.effect.at = 0;
+        d.effect.keep = std::move(samples);
+    }
+    // `old` goes here, outside the lock and off the audio thread.
+}
+
+bool EffectPlaying() noexcept
+{
+    Device& d = TheDevice();
+    if (d.state != DeviceState::Open)
+        return false;
+    AudioLock lock;
+    return d.effect.data != nullptr && d.effect.at < d.effect.frames;
+}
+
+void AtAudioClose(AudioCloseHook hook)
+{
+    std::vector<AudioCloseHook>& hooks = TheDevice().hooks;
+    if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end())
+        hooks.push_back(hook);
+}
+
+} // namespace kolvain

@@ -1,0 +1,161 @@
+// MP3 tracks decoded by libmpg123 straight into the device's buffer.
+#include "platform/AudioTrack.h"
+
+#include <mpg123.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/AudioFile.h"
+#include "platform/AudioOutput.h"
+#include "toolkit/Exception.h"
+
+namespace kolvain {
+namespace {
+
+// Every open track, so that CloseAudio can let go of them all. UI thread only.
+std::vector<AudioTrack*>& OpenTracks()
+{
+    static std::vector<AudioTrack*> tracks;
+    return tracks;
+}
+
+[[noreturn]] void CannotOpen(const std::string& path, const std::string& reason)
+{
+    throw Exception("Cannot open \"" + path + "\": " + reason);
+}
+
+// A decoder that prints nothing and gives exactly the output's format: mono
+// (a stereo file is mixed down) signed 16-bit at the output's rate.
+mpg123_handle* NewDecoder()
+{
+    mpg123_handle* h = mpg123_new(nullptr, nullptr);
+    if (h == nullptr)
+        return nullptr;
+    if (mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_MONO_MIX, 0) != MPG123_OK
+        || mpg123_format_none(h) != MPG123_OK
+        || mpg123_format(h, OutputRate, MPG123_MONO, MPG123_ENC_SIGNED_16) != MPG123_OK) {
+        mpg123_delete(h);
+        return nullptr;
+    }
+    return h;
+}
+
+// Reads up to the first frame's header, not the whole file: the rest streams
+// while it plays. False when there is no MPEG audio to decode.
+bool StartDecoding(mpg123_handle* h, int fd)
+{
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    return mpg123_open_fd(h, fd) == MPG123_OK && mpg123_getformat(h, &rate, &channels, &encoding) == MPG123_OK;
+}
+
+} // namespace
+
+AudioTrack::AudioTrack(const std::string& path) : path_(path)
+{
+    if (const std::string& noDevice = OpenAudioOutput(); !noDevice.empty())
+        CannotOpen(path, noDevice);
+    AudioFile file(path);
+    if (!file.IsOpen())
+        CannotOpen(path, file.Failure());
+    mpg123_handle* h = NewDecoder();
+    if (h == nullptr)
+        CannotOpen(path, "the MP3 decoder cannot start");
+    // mpg123 reads the descriptor but never closes it: that stays ours.
+    if (!StartDecoding(h, file.Descriptor())) {
+        mpg123_delete(h);
+        CannotOpen(path, "not a playable MP3 file");
+    }
+    decoder_ = h;
+    fd_ = file.Release();
+    AtAudioClose(ReleaseAll);
+    OpenTracks().push_back(this);
+}
+
+AudioTrack::~AudioTrack()
+{
+    Release();
+}
+
+void AudioTrack::Release() noexcept
+{
+    if (decoder_ == nullptr)
+        return;
+    {
+        AudioLock lock;
+        if (MusicStream() == this)
+            MusicStream() = nullptr;
+        playing_ = false;
+    }
+    mpg123_delete(decoder_);
+    ::close(fd_);
+    decoder_ = nullptr;
+    fd_ = -1;
+    std::erase(OpenTracks(), this);
+}
+
+void AudioTrack::ReleaseAll() noexcept
+{
+    while (!OpenTracks().empty())
+        OpenTracks().back()->Release();
+}
+
+void AudioTrack::Play()
+{
+    // The device may have gone with an SDL_Quit; this brings it back or says why not.
+    if (const std::string& noDevice = OpenAudioOutput(); !noDevice.empty())
+        throw Exception("Cannot play \"" + path_ + "\": " + noDevice);
+    if (decoder_ == nullptr)
+        return; // let go of by that reopening
+    AudioLock lock;
+    if (ended_) {
+        mpg123_seek(decoder_, 0, SEEK_SET);
+        ended_ = false;
+    }
+    AudioTrack*& stream = MusicStream();
+    if (stream != nullptr && stream != this)
+        stream->playing_ = false; // it keeps its place in its own decoder
+    stream = this;
+    playing_ = true;
+}
+
+void AudioTrack::Stop() noexcept
+{
+    AudioLock lock;
+    playing_ = false;
+}
+
+bool AudioTrack::Playing() const noexcept
+{
+    AudioLock lock;
+    return decoder_ != nullptr && MusicStream() == this && playing_;
+}
+
+int AudioTrack::Decode(std::int16_t* out, int frames) noexcept
+{
+    if (!playing_)
+        return 0;
+    auto* bytes = reinterpret_cast<unsigned char*>(out);
+    const std::size_t wanted = static_cast<std::size_t>(frames) * sizeof(std::int16_t);
+    std::size_t filled = 0;
+    int idle = 0;
+    while (filled < wanted) {
+        std::size_t done = 0;
+        const int result = mpg123_read(decoder_, bytes + filled, wanted - filled, &done);
+        filled += done;
+        if (result == MPG123_NEW_FORMAT)
+            continue; // always the one format we allowed
+        // The end, a broken rest of the file, or a read that keeps giving nothing.
+        if (result != MPG123_OK || (done == 0 && ++idle > 4)) {
+            playing_ = false;
+            ended_ = true;
+            break;
+        }
+    }
+    return static_cast<int>(filled / sizeof(std::int16_t));
+}
+
+} // namespace kolvain
