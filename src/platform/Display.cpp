@@ -10,6 +10,7 @@
 #include "platform/Fonts.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
+#include "platform/Windows.h"
 #include "platform/X11Errors.h"
 #include "toolkit/Exception.h"
 
@@ -21,13 +22,24 @@ bool opened = false;
 
 // Two costs of opening the display that buy this game nothing; a user's own
 // settings still win. Xlib parses the locale's compose table (thousands of lines)
-// for text input, and the game reads arrow keys with text input stopped. Without
-// a session bus, D-Bus would start one (a fork and an exec) for the screen saver
-// and input method services, and the game uses neither.
-void SkipUnusedDesktopServices()
+// for text input, and the game reads arrow keys with text input stopped; on
+// Wayland, xkbcommon reads the same variable and cannot read /dev/null, so there it
+// is left alone. Without a session bus, D-Bus would start one (a fork and an exec)
+// for the screen saver and input method services, and the game uses neither.
+// True when the compose table was skipped here.
+bool SkipUnusedDesktopServices(bool x11)
 {
-    setenv("XCOMPOSEFILE", "/dev/null", 0);
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    if (!x11 || std::getenv("XCOMPOSEFILE") != nullptr) {
+        return false;
+    }
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
+    return true;
+}
+
+bool Init()
+{
+    return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0;
 }
 
 // The toolkit's event for an SDL event; false for one it has no use for.
@@ -39,6 +51,12 @@ bool Translate(const SDL_Event& from, Event& to)
         return true;
     case SDL_WINDOWEVENT:
         if (from.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            to = {Event::Type::Exposed, from.window.windowID};
+            return true;
+        }
+        if (from.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            // A size the window manager chose: a new surface, with nothing on it yet.
+            WindowResized(from.window.windowID);
             to = {Event::Type::Exposed, from.window.windowID};
             return true;
         }
@@ -56,9 +74,11 @@ bool Translate(const SDL_Event& from, Event& to)
     case SDL_MOUSEBUTTONUP:
         to = {from.type == SDL_MOUSEBUTTONDOWN ? Event::Type::MouseDown : Event::Type::MouseUp, from.button.windowID,
               0, from.button.x, from.button.y};
+        ToPictureCoordinates(to.window, to.x, to.y);
         return from.button.button == SDL_BUTTON_LEFT;
     case SDL_MOUSEMOTION:
         to = {Event::Type::MouseMove, from.motion.windowID, 0, from.motion.x, from.motion.y};
+        ToPictureCoordinates(to.window, to.x, to.y);
         return true;
     case SDL_SYSWMEVENT:
         NoteSystemEvent(from); // a window destroyed from outside: WaitEvent reports it
@@ -79,10 +99,6 @@ void OpenDisplay(const std::vector<FontFamily>& families)
 {
     // The widgets' fonts are found while the display opens.
     PrefetchFonts(families);
-    // A desktop window or nothing: never an invisible offscreen display, and no
-    // probing of Wayland without a compositor (its library complains on stderr).
-    // The environment's SDL_VIDEODRIVER still wins, as the tests' dummy driver needs.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") != nullptr ? "x11,wayland" : "x11");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -94,8 +110,29 @@ void OpenDisplay(const std::vector<FontFamily>& families)
     // Task bars and docks match the windows to the desktop entry by class (X11) and app id (Wayland).
     setenv("SDL_VIDEO_X11_WMCLASS", "org.kolvain.Kolvain", 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", "org.kolvain.Kolvain", 0);
-    SkipUnusedDesktopServices();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+    // A desktop window or nothing: never an invisible offscreen display, and no
+    // probing of Wayland without a compositor (its library complains on stderr).
+    // X first, as SDL would, but tried alone so that the compose table is skipped
+    // for X only. The environment's SDL_VIDEODRIVER still wins, as the tests' dummy
+    // driver needs.
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    bool ready = false;
+    if (chosen != nullptr && *chosen != '\0') {
+        SkipUnusedDesktopServices(std::strncmp(chosen, "x11", 3) == 0);
+        ready = Init();
+    } else {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        const bool skipped = SkipUnusedDesktopServices(true);
+        ready = Init();
+        if (!ready && std::getenv("WAYLAND_DISPLAY") != nullptr) {
+            if (skipped) {
+                unsetenv("XCOMPOSEFILE");
+            }
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+            ready = Init();
+        }
+    }
+    if (!ready) {
         throw Exception(std::string("cannot open a display (") + SDL_GetError() + ")");
     }
     opened = true;

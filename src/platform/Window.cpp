@@ -1,11 +1,16 @@
-// SDL windows drawn through their software surface, updated rectangle by rectangle.
+// SDL windows drawn through their software surface, updated rectangle by rectangle; where
+// SDL has no such surface (Wayland, X screens of depth 30 or 8) through what the system offers.
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "platform/X11Errors.h"
+#include "platform/Windows.h"
+#include "platform/XFrames.h"
 #include "toolkit/Exception.h"
 
 namespace kolvain::platform {
@@ -37,12 +42,230 @@ SDL_Point CentredOn(SDL_Window* owner, int width, int height)
     return {x + (w - width) / 2, y + (h - height) / 2};
 }
 
+// Where a picture lies in a window of w x h: centred, or at the top left of a
+// window smaller than it.
+SDL_Point PictureOrigin(int w, int h, const PixelBuffer& picture)
+{
+    return {std::max(0, (w - picture.Width()) / 2), std::max(0, (h - picture.Height()) / 2)};
+}
+
+// The parts of a w x h window around the picture placed at `at`; some may be empty.
+std::array<TRect, 4> Borders(int w, int h, SDL_Point at, const PixelBuffer& picture)
+{
+    const int right = at.x + picture.Width();
+    const int bottom = at.y + picture.Height();
+    return {TRect{0, 0, w, at.y}, TRect{0, bottom, w, h}, TRect{0, at.y, at.x, bottom}, TRect{right, at.y, w, bottom}};
+}
+
 } // namespace
 
 struct NativeWindow::Impl {
     SDL_Window* Window = nullptr;
     std::uint32_t Id = 0;
+    int Width = 0; // the picture's size
+    int Height = 0;
+    // The window's size when the black around the picture was last painted; none
+    // while the window has the picture's size.
+    SDL_Point Framed{-1, -1};
+    // Where SDL has no window surface: a renderer with the picture as a texture...
+    SDL_Renderer* Renderer = nullptr;
+    SDL_Texture* Texture = nullptr;
+    // ...or, on X screens of a pixel layout SDL does not know, frames of our own.
+    std::unique_ptr<XFrames> Frames;
+
+    ~Impl()
+    {
+        std::erase(Open(), this);
+        Frames.reset();
+        if (Texture != nullptr) {
+            SDL_DestroyTexture(Texture);
+        }
+        if (Renderer != nullptr) {
+            SDL_DestroyRenderer(Renderer);
+        }
+        if (Window != nullptr) {
+            UnwatchWindow(Window);
+            SDL_DestroyWindow(Window);
+        }
+    }
+
+    // The windows that exist, for the event translation.
+    static std::vector<Impl*>& Open()
+    {
+        static std::vector<Impl*> open;
+        return open;
+    }
+
+    static Impl* WithId(std::uint32_t id) noexcept
+    {
+        for (Impl* impl : Open()) {
+            if (impl->Id == id) {
+                return impl;
+            }
+        }
+        return nullptr;
+    }
+
+    // A renderer with a streaming texture of the picture's size, from the first of
+    // SDL's drivers that makes one. SDL's software renderer draws on the window
+    // surface, so it is no way out where that surface is missing.
+    bool MakeRenderer()
+    {
+        for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+            SDL_RendererInfo info;
+            if (SDL_GetRenderDriverInfo(i, &info) != 0 || std::strcmp(info.name, "software") == 0) {
+                continue;
+            }
+            Renderer = SDL_CreateRenderer(Window, i, 0);
+            if (Renderer == nullptr) {
+                continue;
+            }
+            Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, Width, Height);
+            if (Texture != nullptr) {
+                return true;
+            }
+            SDL_DestroyRenderer(Renderer);
+            Renderer = nullptr;
+        }
+        return false;
+    }
+
+    // A window of a size the picture does not have needs black around it once
+    // for every new size; then the whole picture goes on again. True when that is due.
+    bool NewFrame(int w, int h) noexcept
+    {
+        if ((w == Width && h == Height) || (Framed.x == w && Framed.y == h)) {
+            return false;
+        }
+        Framed = {w, h};
+        return true;
+    }
+
+    void OnSurface(const PixelBuffer& picture, TRect r);
+    void ByRenderer(const PixelBuffer& picture, TRect r);
+    void ByFrames(const PixelBuffer& picture, TRect r);
 };
+
+void NativeWindow::Impl::OnSurface(const PixelBuffer& picture, TRect r)
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(Window);
+    if (surface == nullptr) {
+        return; // nothing to draw on while the window system has no surface for us
+    }
+    SDL_Point at{0, 0};
+    bool whole = false;
+    if (surface->w != Width || surface->h != Height) {
+        at = PictureOrigin(surface->w, surface->h, picture);
+        whole = NewFrame(surface->w, surface->h);
+        if (whole) {
+            for (const TRect border : Borders(surface->w, surface->h, at, picture)) {
+                SDL_Rect b{border.Left, border.Top, border.Right - border.Left, border.Bottom - border.Top};
+                if (!IsEmpty(border)) {
+                    SDL_FillRect(surface, &b, 0);
+                }
+            }
+            r = {0, 0, Width, Height};
+        }
+    }
+    r = Intersect(r, {0, 0, std::min(picture.Width(), surface->w - at.x), std::min(picture.Height(), surface->h - at.y)});
+    if (IsEmpty(r)) {
+        return;
+    }
+    SDL_Rect area{r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top};
+    if (surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        // The usual case: the same layout as ours, so rows are copied as they are.
+        SDL_LockSurface(surface);
+        for (int y = r.Top; y < r.Bottom; ++y) {
+            auto* to = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(surface->pixels) + (y + at.y) * surface->pitch) +
+                r.Left + at.x;
+            const std::uint32_t* from = picture.Data() + static_cast<std::size_t>(y) * picture.Width() + r.Left;
+            std::memcpy(to, from, static_cast<std::size_t>(area.w) * sizeof(std::uint32_t));
+        }
+        SDL_UnlockSurface(surface);
+    } else {
+        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<std::uint32_t*>(picture.Data()), picture.Width(), picture.Height(), 32,
+            picture.Width() * 4, SDL_PIXELFORMAT_RGB888);
+        if (source == nullptr) {
+            return;
+        }
+        SDL_Rect to{area.x + at.x, area.y + at.y, area.w, area.h};
+        SDL_BlitSurface(source, &area, surface, &to);
+        SDL_FreeSurface(source);
+    }
+    if (whole) {
+        SDL_UpdateWindowSurface(Window);
+    } else {
+        area.x += at.x;
+        area.y += at.y;
+        SDL_UpdateWindowSurfaceRects(Window, &area, 1);
+    }
+}
+
+void NativeWindow::Impl::ByRenderer(const PixelBuffer& picture, TRect r)
+{
+    r = Intersect(r, {0, 0, Width, Height});
+    if (!IsEmpty(r)) {
+        const SDL_Rect area{r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top};
+        SDL_UpdateTexture(Texture, &area, picture.Data() + static_cast<std::size_t>(r.Top) * picture.Width() + r.Left,
+                          picture.Width() * 4);
+    }
+    // What was presented before is gone from the back buffer: every frame is drawn whole.
+    int w = 0;
+    int h = 0;
+    if (SDL_GetRendererOutputSize(Renderer, &w, &h) != 0) {
+        return;
+    }
+    const SDL_Point at = PictureOrigin(w, h, picture);
+    if (w != Width || h != Height) {
+        SDL_SetRenderDrawColor(Renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
+        SDL_RenderClear(Renderer);
+    }
+    const SDL_Rect to{at.x, at.y, Width, Height};
+    SDL_RenderCopy(Renderer, Texture, nullptr, &to);
+    SDL_RenderPresent(Renderer);
+}
+
+void NativeWindow::Impl::ByFrames(const PixelBuffer& picture, TRect r)
+{
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(Window, &w, &h);
+    const SDL_Point at = PictureOrigin(w, h, picture);
+    if (NewFrame(w, h)) {
+        for (const TRect border : Borders(w, h, at, picture)) {
+            if (!IsEmpty(border)) {
+                Frames->Black(border);
+            }
+        }
+        r = {0, 0, Width, Height};
+    }
+    r = Intersect(r, {0, 0, Width, Height});
+    if (!IsEmpty(r)) {
+        Frames->Put(picture, r, at.x, at.y);
+    }
+    Frames->Flush();
+}
+
+void ToPictureCoordinates(std::uint32_t windowId, int& x, int& y) noexcept
+{
+    const NativeWindow::Impl* impl = NativeWindow::Impl::WithId(windowId);
+    if (impl == nullptr) {
+        return;
+    }
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(impl->Window, &w, &h);
+    x -= std::max(0, (w - impl->Width) / 2);
+    y -= std::max(0, (h - impl->Height) / 2);
+}
+
+void WindowResized(std::uint32_t windowId) noexcept
+{
+    if (NativeWindow::Impl* impl = NativeWindow::Impl::WithId(windowId)) {
+        impl->Framed = {-1, -1};
+    }
+}
 
 NativeWindow::NativeWindow(const Options& options) : impl_(std::make_unique<Impl>())
 {
@@ -53,9 +276,25 @@ NativeWindow::NativeWindow(const Options& options) : impl_(std::make_unique<Impl
     if (options.StayOnTop) {
         flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     }
+    impl_->Width = options.Width;
+    impl_->Height = options.Height;
     impl_->Window = SDL_CreateWindow(options.Title.c_str(), at.x, at.y, options.Width, options.Height, flags);
     if (impl_->Window == nullptr) {
         throw Exception(std::string("Cannot create window: ") + SDL_GetError());
+    }
+    // X gives every window a surface SDL fills, in all but unusual pixel layouts
+    // (depth 30, 8): those get frames of our own. Other window systems are asked for
+    // a surface at once, and where there is none (Wayland) a renderer draws.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
+        if (SDL_GetWindowPixelFormat(impl_->Window) == SDL_PIXELFORMAT_UNKNOWN) {
+            impl_->Frames = XFrames::For(impl_->Window, options.Width, options.Height);
+            if (impl_->Frames == nullptr && !impl_->MakeRenderer()) {
+                throw Exception(std::string("Cannot draw on this display's windows: ") + SDL_GetError());
+            }
+        }
+    } else if (SDL_GetWindowSurface(impl_->Window) == nullptr && !impl_->MakeRenderer()) {
+        throw Exception(std::string("Cannot draw on this display's windows: ") + SDL_GetError());
     }
     impl_->Id = SDL_GetWindowID(impl_->Window);
     WatchWindow(impl_->Window);
@@ -72,13 +311,10 @@ NativeWindow::NativeWindow(const Options& options) : impl_(std::make_unique<Impl
             SDL_FreeSurface(surface);
         }
     }
+    Impl::Open().push_back(impl_.get());
 }
 
-NativeWindow::~NativeWindow()
-{
-    UnwatchWindow(impl_->Window);
-    SDL_DestroyWindow(impl_->Window);
-}
+NativeWindow::~NativeWindow() = default;
 
 std::uint32_t NativeWindow::Id() const noexcept
 {
@@ -94,36 +330,13 @@ void NativeWindow::Show(const PixelBuffer& picture)
 
 void NativeWindow::Present(const PixelBuffer& picture, TRect r)
 {
-    SDL_Surface* surface = SDL_GetWindowSurface(impl_->Window);
-    if (surface == nullptr) {
-        return; // nothing to draw on while the window system has no surface for us
-    }
-    r = Intersect(r, {0, 0, std::min(picture.Width(), surface->w), std::min(picture.Height(), surface->h)});
-    if (IsEmpty(r)) {
-        return;
-    }
-    SDL_Rect area{r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top};
-    if (surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
-        // The usual case: the same layout as ours, so rows are copied as they are.
-        SDL_LockSurface(surface);
-        for (int y = r.Top; y < r.Bottom; ++y) {
-            auto* to = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch) + r.Left;
-            const std::uint32_t* from = picture.Data() + static_cast<std::size_t>(y) * picture.Width() + r.Left;
-            std::memcpy(to, from, static_cast<std::size_t>(area.w) * sizeof(std::uint32_t));
-        }
-        SDL_UnlockSurface(surface);
+    if (impl_->Renderer != nullptr) {
+        impl_->ByRenderer(picture, r);
+    } else if (impl_->Frames != nullptr) {
+        impl_->ByFrames(picture, r);
     } else {
-        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<std::uint32_t*>(picture.Data()), picture.Width(), picture.Height(), 32,
-            picture.Width() * 4, SDL_PIXELFORMAT_RGB888);
-        if (source == nullptr) {
-            return;
-        }
-        SDL_Rect to = area;
-        SDL_BlitSurface(source, &area, surface, &to);
-        SDL_FreeSurface(source);
+        impl_->OnSurface(picture, r);
     }
-    SDL_UpdateWindowSurfaceRects(impl_->Window, &area, 1);
 }
 
 std::uint32_t* NativeWindow::Pixels() noexcept

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The real game on X screens of depth 24, 30 and 8: the picture is drawn and nothing is said
+# on standard error; made larger from outside (a window manager's full screen or maximise),
+# the window shows the picture centred on black, and a click on Exit there still ends the game.
+#   depth_test.sh GAME [RES_DIR]
+# Pixels are read from screenshots of the window itself, so the depth-8 screen shows them
+# through the window's own colour map.
+set -euo pipefail
+game=$(realpath "$1")
+res=${2:-}
+here=$(dirname "$(realpath "$0")")
+source "$here/xserver.sh"
+
+work=$(mktemp -d)
+game_pid=
+cleanup() {
+  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
+  stop_xserver
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# The left group box: its place and size in the picture, as "LEFT TOP WIDTH HEIGHT".
+panel="0 0 231 462"
+picture_w=657
+picture_h=464
+exit_x=602  # Çıkış, in the picture
+exit_y=246
+big_w=1000  # the size forced on the window
+big_h=700
+
+# Screenshots of the window until the blue panel is at $1 ("LEFT TOP WIDTH HEIGHT"), for up
+# to 5 s; prints picture.py's last answer about it (further arguments go to picture.py).
+shoot() {
+  local expected=$1 found
+  shift
+  for _ in $(seq 25); do
+    import -window "$win" -depth 8 "$work/shot.ppm"
+    found=$(python3 "$here/picture.py" "$work/shot.ppm" "$@")
+    [[ "$found" == "$expected "* ]] && { echo "$found"; return 0; }
+    sleep 0.2
+  done
+  echo "$found"
+  return 1
+}
+
+export SDL_AUDIODRIVER=dummy
+cd "$work"
+[[ -n "$res" && -d "$res" ]] && ln -s "$res" res
+
+for depth in 24 30 8; do
+  start_xserver "$depth"
+  "$game" 2>"$work/stderr" &
+  game_pid=$!
+  win=
+  for _ in $(seq 100); do
+    for id in $(xdotool search --onlyvisible --name '^KOLVAIN$' 2>/dev/null); do
+      [[ "$(xdotool getwindowname "$id")" == KOLVAIN ]] && win=$id
+    done
+    [[ -n "$win" ]] && break
+    kill -0 "$game_pid" 2>/dev/null || { cat "$work/stderr" >&2; fail "depth $depth: the game ended"; }
+    sleep 0.1
+  done
+  [[ -n "$win" ]] || fail "depth $depth: no window titled KOLVAIN"
+
+  found=$(shoot "$panel") || fail "depth $depth: blue panel at $found, expected $panel in the window"
+  read -r _ _ _ _ count <<<"$found"
+  (( count > 100000 )) || fail "depth $depth: only $count blue pixels in the panel"
+
+  xdotool windowsize "$win" "$big_w" "$big_h"
+  left=$(( (big_w - picture_w) / 2 ))
+  top=$(( (big_h - picture_h) / 2 ))
+  found=$(shoot "$left $top ${panel#* * }" "$left" "$top" "$picture_w" "$picture_h") ||
+    fail "depth $depth: in a ${big_w}x$big_h window the panel is at $found, expected $left $top"
+  read -r _ _ _ _ _ lit <<<"$found"
+  (( lit == 0 )) || fail "depth $depth: $lit pixels around the centred picture are not black"
+
+  kill -0 "$game_pid" 2>/dev/null || fail "depth $depth: the game ended by itself"
+  [[ -s "$work/stderr" ]] && { cat "$work/stderr" >&2; fail "depth $depth: the game wrote to standard error"; }
+
+  xdotool mousemove --window "$win" $(( left + exit_x )) $(( top + exit_y )) click 1
+  for _ in $(seq 50); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$game_pid" 2>/dev/null && fail "depth $depth: a click on Exit in the centred picture did not end the game"
+  status=0
+  wait "$game_pid" || status=$?
+  game_pid=
+  (( status == 0 )) || { cat "$work/stderr" >&2; fail "depth $depth: exit code $status after Exit"; }
+  stop_xserver
+done
+echo "PASS: the picture on X screens of depth 24, 30 and 8, and centred on black in a larger window"
