@@ -172,7 +172,9 @@ void NativeWindow::Impl::OnSurface(const PixelBuffer& picture, TRect r)
         return;
     }
     SDL_Rect area{r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top};
-    if (surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+    if (picture.Data() == surface->pixels) {
+        // Composed right in the surface: nothing to copy.
+    } else if (surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
         // The usual case: the same layout as ours, so rows are copied as they are.
         SDL_LockSurface(surface);
         for (int y = r.Top; y < r.Bottom; ++y) {
@@ -341,7 +343,16 @@ void NativeWindow::Present(const PixelBuffer& picture, TRect r)
 
 std::uint32_t* NativeWindow::Pixels() noexcept
 {
-    return nullptr;
+    if (impl_->Renderer != nullptr || impl_->Frames != nullptr) {
+        return nullptr;
+    }
+    // SDL makes a new surface (and frees the old) when the window has a new size.
+    SDL_Surface* surface = SDL_GetWindowSurface(impl_->Window);
+    const bool ours = surface != nullptr && surface->w == impl_->Width && surface->h == impl_->Height &&
+        surface->pitch == impl_->Width * 4 &&
+        (surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888) &&
+        !SDL_MUSTLOCK(surface);
+    return ours ? static_cast<std::uint32_t*>(surface->pixels) : nullptr;
 }
 
 } // namespace kolvain::platform
