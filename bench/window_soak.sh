@@ -18,10 +18,8 @@ cleanup() {
 trap cleanup EXIT
 start_xserver
 
-# Design coordinates of the buttons, scaled by 1.25 as the form is laid out.
-start_button=(602 82)
-pause_button=(602 162)
-exit_button=(602 246)
+# shellcheck source=SCRIPTDIR/../tests/e2e/screen.sh
+source "$root/tests/e2e/screen.sh"  # the buttons' places
 
 find_window() {
   for _ in $(seq 200); do
