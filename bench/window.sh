@@ -26,8 +26,8 @@ rss_mb=14
 private_dirty_mb=2
 cpu_percent=0.5
 
-# The play button (Başlat), in window pixels at the 1.25 layout.
-start_button=(602 82)
+# shellcheck source=SCRIPTDIR/../tests/e2e/screen.sh
+source "$root/tests/e2e/screen.sh"  # the play button's place
 play_seconds=${PLAY_SECONDS:-30}  # shorter only to try the script out
 
 work=$(mktemp -d)
