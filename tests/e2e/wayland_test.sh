@@ -59,10 +59,14 @@ stop_weston() {
   fi
 }
 
-# The game on Wayland alone: no X display to fall back to.
+# The game on Wayland alone: no X display to fall back to. In the sanitizer build its leak
+# check stays off here: the Wayland client stack leaks at exit (SDL's Wayland back end, Mesa's
+# EGL, which SDL opens for every Wayland window, and the decorations' cairo plugin), much of it
+# from libraries unloaded by then, so no suppression can name it; the game's own objects are
+# the same as on X, where the other tests check them for leaks.
 start_game() {
-  env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=kolvain-test SDL_VIDEODRIVER=wayland "$@" \
-    "$game" 2>"$work/stderr" &
+  env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=kolvain-test SDL_VIDEODRIVER=wayland \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$@" "$game" 2>"$work/stderr" &
   game_pid=$!
 }
 
