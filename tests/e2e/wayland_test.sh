@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real game on Wayland: a compositor (weston, on the test's own X server) shows its
-# window. With the desktop shell the picture is drawn and Exit ends the game; with the kiosk
-# shell, which makes every window fill the screen, the picture is centred on black and a
-# click on Exit there still ends it; without OpenGL, the one way SDL draws on Wayland, the
+# window. With the desktop shell and SDL_VIDEODRIVER=wayland the picture is drawn and Exit
+# ends the game; with the kiosk shell, which makes every window fill the screen, and no
+# SDL_VIDEODRIVER, the picture is centred on black and a click on Exit there still ends it; without OpenGL, the one way SDL draws on Wayland, the
 # game says so on one line and ends with code 1. Standard error stays empty otherwise (no
 # complaint of xkbcommon about the compose table).
 #   wayland_test.sh GAME [RES_DIR]
@@ -59,13 +59,14 @@ stop_weston() {
   fi
 }
 
-# The game on Wayland alone: no X display to fall back to. In the sanitizer build its leak
+# The game on Wayland alone: no X display to fall back to; arguments are more variables for
+# it, such as SDL_VIDEODRIVER=wayland (without it the game finds Wayland itself). In the sanitizer build its leak
 # check stays off here: the Wayland client stack leaks at exit (SDL's Wayland back end, Mesa's
 # EGL, which SDL opens for every Wayland window, and the decorations' cairo plugin), much of it
 # from libraries unloaded by then, so no suppression can name it; the game's own objects are
 # the same as on X, where the other tests check them for leaks.
 start_game() {
-  env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=kolvain-test SDL_VIDEODRIVER=wayland \
+  env -u DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=kolvain-test \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$@" "$game" 2>"$work/stderr" &
   game_pid=$!
 }
@@ -109,7 +110,7 @@ cd "$work"
 
 shell=desktop
 start_weston desktop
-start_game
+start_game SDL_VIDEODRIVER=wayland
 found=$(shoot) || { cat "$work/stderr" >&2; fail "desktop shell: no blue panel of $panel_size on screen: $found"; }
 read -r left top _ _ count <<<"$found"
 (( count > 100000 )) || fail "desktop shell: only $count blue pixels in the panel"
@@ -132,7 +133,7 @@ exit_by_click $(( left + exit_x )) $(( top + exit_y ))
 
 # Mesa's OpenGL and OpenGL ES made too old for SDL's renderers.
 shell=kiosk
-start_game MESA_GL_VERSION_OVERRIDE=0.9 MESA_GLES_VERSION_OVERRIDE=1.0
+start_game SDL_VIDEODRIVER=wayland MESA_GL_VERSION_OVERRIDE=0.9 MESA_GLES_VERSION_OVERRIDE=1.0
 for _ in $(seq 100); do
   kill -0 "$game_pid" 2>/dev/null || break
   sleep 0.1
