@@ -64,8 +64,8 @@ struct NativeWindow::Impl {
     std::uint32_t Id = 0;
     int Width = 0; // the picture's size
     int Height = 0;
-    // The window's size when the black around the picture was last painted; none
-    // while the window has the picture's size.
+    // The window's size when the black around the picture was last painted;
+    // {-1, -1} when it is due at the next size other than the picture's.
     SDL_Point Framed{-1, -1};
     // Where SDL has no window surface: a renderer with the picture as a texture...
     SDL_Renderer* Renderer = nullptr;
