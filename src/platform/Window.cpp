@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -64,8 +65,8 @@ struct NativeWindow::Impl {
     std::uint32_t Id = 0;
     int Width = 0; // the picture's size
     int Height = 0;
-    // The window's size when the black around the picture was last painted; none
-    // while the window has the picture's size.
+    // The window's size when the black around the picture was last painted;
+    // {-1, -1} when it is due at the next size other than the picture's.
     SDL_Point Framed{-1, -1};
     // Where SDL has no window surface: a renderer with the picture as a texture...
     SDL_Renderer* Renderer = nullptr;
@@ -108,26 +109,31 @@ struct NativeWindow::Impl {
 
     // A renderer with a streaming texture of the picture's size, from the first of
     // SDL's drivers that makes one. SDL's software renderer draws on the window
-    // surface, so it is no way out where that surface is missing.
-    bool MakeRenderer()
+    // surface, so it is no way out where that surface is missing. Throws Exception,
+    // with what each driver answered, when none does.
+    void MakeRenderer()
     {
+        std::string answers;
         for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
             SDL_RendererInfo info;
             if (SDL_GetRenderDriverInfo(i, &info) != 0 || std::strcmp(info.name, "software") == 0) {
                 continue;
             }
+            SDL_ClearError();
             Renderer = SDL_CreateRenderer(Window, i, 0);
-            if (Renderer == nullptr) {
-                continue;
+            if (Renderer != nullptr) {
+                Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, Width, Height);
+                if (Texture != nullptr) {
+                    return;
+                }
+                SDL_DestroyRenderer(Renderer);
+                Renderer = nullptr;
             }
-            Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, Width, Height);
-            if (Texture != nullptr) {
-                return true;
-            }
-            SDL_DestroyRenderer(Renderer);
-            Renderer = nullptr;
+            const char* error = SDL_GetError();
+            answers += std::string(answers.empty() ? "" : "; ") + info.name + ": " + (*error != '\0' ? error : "failed");
         }
-        return false;
+        throw Exception("Cannot draw on this display's windows (" +
+                        (answers.empty() ? std::string("no renderer") : answers) + ")");
     }
 
     // A window of a size the picture does not have needs black around it once
@@ -291,12 +297,12 @@ NativeWindow::NativeWindow(const Options& options) : impl_(std::make_unique<Impl
     if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
         if (SDL_GetWindowPixelFormat(impl_->Window) == SDL_PIXELFORMAT_UNKNOWN) {
             impl_->Frames = XFrames::For(impl_->Window, options.Width, options.Height);
-            if (impl_->Frames == nullptr && !impl_->MakeRenderer()) {
-                throw Exception(std::string("Cannot draw on this display's windows: ") + SDL_GetError());
+            if (impl_->Frames == nullptr) {
+                impl_->MakeRenderer();
             }
         }
-    } else if (SDL_GetWindowSurface(impl_->Window) == nullptr && !impl_->MakeRenderer()) {
-        throw Exception(std::string("Cannot draw on this display's windows: ") + SDL_GetError());
+    } else if (SDL_GetWindowSurface(impl_->Window) == nullptr) {
+        impl_->MakeRenderer();
     }
     impl_->Id = SDL_GetWindowID(impl_->Window);
     WatchWindow(impl_->Window);

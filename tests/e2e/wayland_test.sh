@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# The real game on Wayland: a compositor (weston, on the test's own X server) shows its
+# window. With the desktop shell and SDL_VIDEODRIVER=wayland the picture is drawn and Exit
+# ends the game; with the kiosk shell, which makes every window fill the screen, and no
+# SDL_VIDEODRIVER, the picture is centred on black and a click on Exit there still ends it; without OpenGL, the one way SDL draws on Wayland, the
+# game says so on one line and ends with code 1. Standard error stays empty otherwise (no
+# complaint of xkbcommon about the compose table).
+#   wayland_test.sh GAME [RES_DIR]
+set -euo pipefail
+game=$(realpath "$1")
+res=${2:-}
+here=$(dirname "$(realpath "$0")")
+source "$here/xserver.sh"
+
+work=$(mktemp -d)
+runtime=$(mktemp -d)  # the compositor's socket; mode 0700, as Wayland wants
+game_pid=
+weston_pid=
+cleanup() {
+  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
+  stop_weston
+  stop_xserver
+  rm -rf "$work" "$runtime"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+output_w=1000  # the compositor's screen, at the top left of the X server's
+output_h=800
+picture_w=657
+picture_h=464
+panel_size="231 462"  # the left group box, at the picture's top left
+exit_x=602  # Çıkış, in the picture
+exit_y=246
+
+# Starts weston with a shell and waits for its socket.
+start_weston() {
+  XDG_RUNTIME_DIR=$runtime weston --backend=x11-backend.so --use-pixman --no-config --idle-time=0 \
+    --shell="$1-shell.so" --socket=kolvain-test --width=$output_w --height=$output_h >"$work/weston.log" 2>&1 &
+  weston_pid=$!
+  for _ in $(seq 100); do
+    [[ -S "$runtime/kolvain-test" ]] && return 0
+    kill -0 "$weston_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  cat "$work/weston.log" >&2
+  fail "weston did not start"
+}
+
+stop_weston() {
+  if [[ -n "$weston_pid" ]]; then
+    kill "$weston_pid" 2>/dev/null || true
+    wait "$weston_pid" 2>/dev/null || true
+    weston_pid=
+  fi
+}
+
+# The game on Wayland alone: no X display to fall back to; arguments are more variables for
+# it, such as SDL_VIDEODRIVER=wayland (without it the game finds Wayland itself). In the sanitizer build its leak
+# check stays off here: the Wayland client stack leaks at exit (SDL's Wayland back end, Mesa's
+# EGL, which SDL opens for every Wayland window, and the decorations' cairo plugin), much of it
+# from libraries unloaded by then, so no suppression can name it; the game's own objects are
+# the same as on X, where the other tests check them for leaks.
+start_game() {
+  env -u DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=kolvain-test \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$@" "$game" 2>"$work/stderr" &
+  game_pid=$!
+}
+
+# Screenshots of the whole X screen until the blue panel has its size, for up to 10 s;
+# prints picture.py's last answer (further arguments go to picture.py).
+shoot() {
+  local found
+  for _ in $(seq 50); do
+    import -window root -depth 8 "$work/shot.ppm"
+    found=$(python3 "$here/picture.py" "$work/shot.ppm" "$@")
+    read -r _ _ w h _ <<<"$found"
+    [[ "$w $h" == "$panel_size" ]] && { echo "$found"; return 0; }
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  echo "$found"
+  return 1
+}
+
+# Clicks at (x, y) of the X screen, then the game must end with code 0 and nothing said.
+exit_by_click() {
+  xdotool mousemove "$1" "$2" click 1
+  for _ in $(seq 50); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$game_pid" 2>/dev/null && fail "$shell shell: a click on Exit did not end the game"
+  local status=0
+  wait "$game_pid" || status=$?
+  game_pid=
+  (( status == 0 )) || { cat "$work/stderr" >&2; fail "$shell shell: exit code $status after Exit"; }
+  [[ -s "$work/stderr" ]] && { cat "$work/stderr" >&2; fail "$shell shell: the game wrote to standard error"; }
+  return 0
+}
+
+start_xserver
+export SDL_AUDIODRIVER=dummy
+cd "$work"
+[[ -n "$res" && -d "$res" ]] && ln -s "$res" res
+
+shell=desktop
+start_weston desktop
+start_game SDL_VIDEODRIVER=wayland
+found=$(shoot) || { cat "$work/stderr" >&2; fail "desktop shell: no blue panel of $panel_size on screen: $found"; }
+read -r left top _ _ count <<<"$found"
+(( count > 100000 )) || fail "desktop shell: only $count blue pixels in the panel"
+exit_by_click $(( left + exit_x )) $(( top + exit_y ))
+stop_weston
+
+shell=kiosk
+start_weston kiosk
+left=$(( (output_w - picture_w) / 2 ))
+top=$(( (output_h - picture_h) / 2 ))
+xdotool mousemove $(( left + 380 )) $(( top + 300 ))  # weston's own pointer, over the playfield
+start_game
+found=$(shoot "$left" "$top" "$picture_w" "$picture_h") ||
+  { cat "$work/stderr" >&2; fail "kiosk shell: no blue panel of $panel_size on screen: $found"; }
+read -r x y _ _ _ lit <<<"$found"
+[[ "$x $y" == "$left $top" ]] || fail "kiosk shell: the panel is at $x $y, not centred at $left $top"
+# Around the picture: black up to the screen's edges, the X screen's own black beyond them.
+(( lit == 0 )) || fail "kiosk shell: $lit pixels around the centred picture are not black"
+exit_by_click $(( left + exit_x )) $(( top + exit_y ))
+
+# Mesa's OpenGL and OpenGL ES made too old for SDL's renderers.
+shell=kiosk
+start_game SDL_VIDEODRIVER=wayland MESA_GL_VERSION_OVERRIDE=0.9 MESA_GLES_VERSION_OVERRIDE=1.0
+for _ in $(seq 100); do
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$game_pid" 2>/dev/null && fail "without OpenGL the game runs on with no window to draw on"
+status=0
+wait "$game_pid" || status=$?
+game_pid=
+lines=$(wc -l <"$work/stderr")
+(( status == 1 && lines == 1 )) ||
+  { cat "$work/stderr" >&2; fail "without OpenGL: exit code $status and $lines lines on standard error"; }
+stop_weston
+echo "PASS: the window on Wayland, centred on black in full screen; without OpenGL: $(cat "$work/stderr")"
