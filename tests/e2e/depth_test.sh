@@ -10,20 +10,7 @@ game=$(realpath "$1")
 res=${2:-}
 here=$(dirname "$(realpath "$0")")
 source "$here/xserver.sh"
-
-work=$(mktemp -d)
-game_pid=
-cleanup() {
-  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
-  stop_xserver
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$here/game.sh"
 
 # The left group box: its place and size in the picture, as "LEFT TOP WIDTH HEIGHT".
 panel="0 0 231 462"
@@ -84,15 +71,8 @@ for depth in 24 30 8; do
   [[ -s "$work/stderr" ]] && { cat "$work/stderr" >&2; fail "depth $depth: the game wrote to standard error"; }
 
   xdotool mousemove --window "$win" $(( left + exit_x )) $(( top + exit_y )) click 1
-  for _ in $(seq 50); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$game_pid" 2>/dev/null && fail "depth $depth: a click on Exit in the centred picture did not end the game"
-  status=0
-  wait "$game_pid" || status=$?
-  game_pid=
-  (( status == 0 )) || { cat "$work/stderr" >&2; fail "depth $depth: exit code $status after Exit"; }
+  game_ended 5 || fail "depth $depth: a click on Exit in the centred picture did not end the game"
+  (( exit_status == 0 )) || { cat "$work/stderr" >&2; fail "depth $depth: exit code $exit_status after Exit"; }
   stop_xserver
 done
 echo "PASS: the picture on X screens of depth 24, 30 and 8, and centred on black in a larger window"

@@ -23,29 +23,9 @@ fi
 part=$3
 
 source "$here/xserver.sh"
+source "$here/game.sh"
 source "$here/screen.sh"
-work=$(mktemp -d)
-game_pid=
-cleanup() {
-  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
-  stop_xserver
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL ($part): $*" >&2
-  exit 1
-}
-
-# The window whose title is exactly $1 (window titles are matched without case by xdotool).
-window_named() {
-  local id
-  for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
-    [[ "$(xdotool getwindowname "$id")" == "$1" ]] && { echo "$id"; return 0; }
-  done
-  return 1
-}
+fail_context=$part
 
 # Starts the game in a folder of its own, with the soundtrack when given one: start_game [RES]
 start_game() {
@@ -70,14 +50,8 @@ wait_main_window() {
 
 # Waits up to $1 seconds for the game to end and sets status to its exit code.
 wait_exit() {
-  for _ in $(seq $(($1 * 10))); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$game_pid" 2>/dev/null && fail "the game is still running after $1 s"
-  status=0
-  wait "$game_pid" || status=$?
-  game_pid=
+  game_ended "$1" || fail "the game is still running after $1 s"
+  status=$exit_status
 }
 
 # Piece cells as "row,col" lines from a screenshot of the main window; at a zoom above 1 the

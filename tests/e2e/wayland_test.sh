@@ -11,23 +11,15 @@ game=$(realpath "$1")
 res=${2:-}
 here=$(dirname "$(realpath "$0")")
 source "$here/xserver.sh"
+source "$here/game.sh"
 
-work=$(mktemp -d)
 runtime=$(mktemp -d)  # the compositor's socket; mode 0700, as Wayland wants
-game_pid=
 weston_pid=
-cleanup() {
-  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
+wayland_cleanup() {
   stop_weston
-  stop_xserver
-  rm -rf "$work" "$runtime"
+  rm -rf "$runtime"
 }
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+extra_cleanup=wayland_cleanup
 
 output_w=1000  # the compositor's screen, at the top left of the X server's
 output_h=800
@@ -90,15 +82,8 @@ shoot() {
 # Clicks at (x, y) of the X screen, then the game must end with code 0 and nothing said.
 exit_by_click() {
   xdotool mousemove "$1" "$2" click 1
-  for _ in $(seq 50); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$game_pid" 2>/dev/null && fail "$shell shell: a click on Exit did not end the game"
-  local status=0
-  wait "$game_pid" || status=$?
-  game_pid=
-  (( status == 0 )) || { cat "$work/stderr" >&2; fail "$shell shell: exit code $status after Exit"; }
+  game_ended 5 || fail "$shell shell: a click on Exit did not end the game"
+  (( exit_status == 0 )) || { cat "$work/stderr" >&2; fail "$shell shell: exit code $exit_status after Exit"; }
   [[ -s "$work/stderr" ]] && { cat "$work/stderr" >&2; fail "$shell shell: the game wrote to standard error"; }
   return 0
 }
@@ -134,16 +119,9 @@ exit_by_click $(( left + exit_x )) $(( top + exit_y ))
 # Mesa's OpenGL and OpenGL ES made too old for SDL's renderers.
 shell=kiosk
 start_game SDL_VIDEODRIVER=wayland MESA_GL_VERSION_OVERRIDE=0.9 MESA_GLES_VERSION_OVERRIDE=1.0
-for _ in $(seq 100); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$game_pid" 2>/dev/null && fail "without OpenGL the game runs on with no window to draw on"
-status=0
-wait "$game_pid" || status=$?
-game_pid=
+game_ended 10 || fail "without OpenGL the game runs on with no window to draw on"
 lines=$(wc -l <"$work/stderr")
-(( status == 1 && lines == 1 )) ||
-  { cat "$work/stderr" >&2; fail "without OpenGL: exit code $status and $lines lines on standard error"; }
+(( exit_status == 1 && lines == 1 )) ||
+  { cat "$work/stderr" >&2; fail "without OpenGL: exit code $exit_status and $lines lines on standard error"; }
 stop_weston
 echo "PASS: the window on Wayland, centred on black in full screen; without OpenGL: $(cat "$work/stderr")"

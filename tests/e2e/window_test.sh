@@ -7,30 +7,9 @@ game=$(realpath "$1")
 res=${2:-}
 here=$(dirname "$(realpath "$0")")
 source "$here/xserver.sh"
+source "$here/game.sh"
 source "$here/screen.sh"
 
-work=$(mktemp -d)
-game_pid=
-cleanup() {
-  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
-  stop_xserver
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# The window whose title is exactly $1 (window titles are matched without case by xdotool).
-window_named() {
-  local id
-  for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
-    [[ "$(xdotool getwindowname "$id")" == "$1" ]] && { echo "$id"; return 0; }
-  done
-  return 1
-}
 
 # Piece cells as "row,col" lines, from a screenshot of the main window.
 piece_cells() {
@@ -89,13 +68,6 @@ rotated=$(piece_cells up)
 [[ "$rotated" != "$after" && $(wc -l <<<"$rotated") -eq 4 ]] || fail "Up did not turn the piece: $rotated"
 
 xdotool mousemove --window "$win" "${exit_button[@]}" click 1
-for _ in $(seq 50); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$game_pid" 2>/dev/null && fail "the game is still running after Exit"
-status=0
-wait "$game_pid" || status=$?
-game_pid=
-(( status == 0 )) || { cat "$work/stderr" >&2; fail "exit code $status after Exit"; }
+game_ended 5 || fail "the game is still running after Exit"
+(( exit_status == 0 )) || { cat "$work/stderr" >&2; fail "exit code $exit_status after Exit"; }
 echo "PASS: window, Start, arrow keys and Exit"
