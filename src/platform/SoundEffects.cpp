@@ -103,17 +103,17 @@ Samples Load(const std::string& path)
     std::vector<Uint8> bytes = ReadSmallFile(path);
     if (bytes.empty())
         return nullptr;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec source{};
     Uint8* wav = nullptr;
     Uint32 length = 0;
     SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (in == nullptr || SDL_LoadWAV_RW(in, 1, &spec, &wav, &length) == nullptr)
+    if (in == nullptr || SDL_LoadWAV_RW(in, 1, &source, &wav, &length) == nullptr)
         return nullptr;
-    const Uint32 frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-    const bool tooLong = frameBytes == 0 || length / frameBytes > static_cast<Uint32>(spec.freq) * MaxEffectSeconds;
+    const Uint32 frameBytes = SDL_AUDIO_BITSIZE(source.format) / 8 * source.channels;
+    const bool tooLong = frameBytes == 0 || length / frameBytes > static_cast<Uint32>(source.freq) * MaxEffectSeconds;
     std::vector<std::int16_t> samples;
     SDL_AudioStream* stream =
-        tooLong ? nullptr : SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, OutputRate);
+        tooLong ? nullptr : SDL_NewAudioStream(source.format, source.channels, source.freq, AUDIO_S16SYS, 1, OutputRate);
     if (stream != nullptr && SDL_AudioStreamPut(stream, wav, static_cast<int>(length)) == 0
         && SDL_AudioStreamFlush(stream) == 0) {
         samples.resize(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(std::int16_t));

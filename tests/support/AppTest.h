@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "toolkit/Application.h"
+#include "toolkit/SpeedButton.h"
 
 namespace kolvain {
 
@@ -25,6 +26,27 @@ protected:
     std::string workDir_;
     std::string oldDir_;
     TApplication app;
+};
+
+// A fixture over Base (an AppTest) whose main form has one speed button that
+// counts its clicks, and keeps the keys the form gets.
+template <class Base>
+class InputFormTest : public Base {
+protected:
+    InputFormTest()
+    {
+        form.SetClientSize(200, 150);
+        button.SetParent(form);
+        button.SetBounds(10, 10, 80, 40);
+        button.SetCaption("Başlat");
+        button.OnClick = [this] { ++clicks; };
+        form.OnKeyDown = [this](int key) { keys.push_back(key); };
+    }
+
+    TForm& form = this->app.template CreateForm<TForm>();
+    TSpeedButton button;
+    int clicks = 0;
+    std::vector<int> keys;
 };
 
 // Answers each modal box after it has been up for a while, as a player would,

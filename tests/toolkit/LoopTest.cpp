@@ -10,23 +10,7 @@
 namespace kolvain {
 namespace {
 
-class LoopTest : public ToolkitTest {
-protected:
-    LoopTest()
-    {
-        form.SetClientSize(200, 150);
-        button.SetParent(form);
-        button.SetBounds(10, 10, 80, 40);
-        button.SetCaption("Başlat");
-        button.OnClick = [this] { ++clicks; };
-        form.OnKeyDown = [this](int key) { keys.push_back(key); };
-    }
-
-    TForm& form = app.CreateForm<TForm>();
-    TSpeedButton button;
-    int clicks = 0;
-    std::vector<int> keys;
-};
+using LoopTest = InputFormTest<ToolkitTest>;
 
 TEST_F(LoopTest, ExceptionFromATimerIsShownAndTheTimerGoesOnBehindTheBox)
 {

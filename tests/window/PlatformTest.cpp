@@ -8,23 +8,9 @@
 namespace kolvain {
 namespace {
 
-class PlatformTest : public WindowTest {
+class PlatformTest : public InputFormTest<WindowTest> {
 protected:
-    PlatformTest()
-    {
-        form.SetClientSize(200, 150);
-        button.SetParent(form);
-        button.SetBounds(10, 10, 80, 40);
-        button.SetCaption("Başlat");
-        button.OnClick = [this] { ++clicks; };
-        form.OnKeyDown = [this](int key) { keys.push_back(key); };
-        form.Show();
-    }
-
-    TForm& form = app.CreateForm<TForm>();
-    TSpeedButton button;
-    int clicks = 0;
-    std::vector<int> keys;
+    PlatformTest() { form.Show(); }
 };
 
 TEST_F(PlatformTest, KeysReachTheFormWhateverWasClickedLastAndRepeatsArePresses)

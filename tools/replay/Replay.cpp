@@ -22,9 +22,7 @@ namespace kolvain {
 
 namespace {
 
-// The playfield the harness plays in: the paint box at its design size.
-constexpr int FieldWidth = PlayfieldDesignWidth;
-constexpr int FieldHeight = PlayfieldDesignHeight;
+// The harness plays in the paint box at its design size, PlayfieldDesignWidth x PlayfieldDesignHeight.
 
 // The window's stand-in: the effects go to the log once the game is created. The
 // harness has no music, so the music effects print nothing.
@@ -143,7 +141,7 @@ private:
     void Start(const Argument&) { StartGame(effects_); }
     void Pause(const Argument&) { PauseGame(effects_); }
     void Tick(const Argument&) { GravityStep(game_, random_, effects_); }
-    void Stars(const Argument&) { MoveStars(stars_, random_, FieldWidth, FieldHeight); }
+    void Stars(const Argument&) { MoveStars(stars_, random_, PlayfieldDesignWidth, PlayfieldDesignHeight); }
     void Key(const Argument& key);
     void PrintState(const Argument&);
     void PrintStars(const Argument&);
@@ -168,7 +166,7 @@ private:
     Game game_;
     Random random_; // seeded with 1, as at process start
     TStars stars_{};
-    PixelBuffer frame_{FieldWidth, FieldHeight};
+    PixelBuffer frame_{PlayfieldDesignWidth, PlayfieldDesignHeight};
     Canvas canvas_; // keeps its pen from one paint to the next
 };
 
@@ -207,7 +205,7 @@ void Replay::Create(const Argument& clock)
         throw ScriptError{"create: the game was already created"};
     created_ = true;
     SetUpGame(game_, random_, effects_, static_cast<std::uint32_t>(clock.Number));
-    InitStars(stars_, random_, FieldWidth, FieldHeight);
+    InitStars(stars_, random_, PlayfieldDesignWidth, PlayfieldDesignHeight);
     effects_.Logging = true;
 }
 
@@ -251,12 +249,12 @@ void Replay::PrintStars(const Argument&)
 
 void Replay::Paint(const Argument& file)
 {
-    PaintPlayfield(canvas_, FieldWidth, FieldHeight, game_, stars_);
+    PaintPlayfield(canvas_, PlayfieldDesignWidth, PlayfieldDesignHeight, game_, stars_);
 
-    std::string bytes = "P6\n" + std::to_string(FieldWidth) + ' ' + std::to_string(FieldHeight) + "\n255\n";
-    bytes.reserve(bytes.size() + static_cast<std::size_t>(FieldWidth) * FieldHeight * 3);
-    for (int y = 0; y < FieldHeight; ++y) {
-        for (int x = 0; x < FieldWidth; ++x) {
+    std::string bytes = "P6\n" + std::to_string(PlayfieldDesignWidth) + ' ' + std::to_string(PlayfieldDesignHeight) + "\n255\n";
+    bytes.reserve(bytes.size() + static_cast<std::size_t>(PlayfieldDesignWidth) * PlayfieldDesignHeight * 3);
+    for (int y = 0; y < PlayfieldDesignHeight; ++y) {
+        for (int x = 0; x < PlayfieldDesignWidth; ++x) {
             const TColor c = FromPixel(frame_.At(x, y));
             bytes += static_cast<char>(c & 0xFF);
             bytes += static_cast<char>((c >> 8) & 0xFF);
