@@ -1,4 +1,6 @@
 // The program: read the command line, open the display, create the main window, run it until it closes.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +39,9 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "kolvain: unexpected argument '%s' (try --help)\n", argv[1]);
         return 2;
     }
+    // A game with a few short-lived threads (font lookup, sound loading) and the audio
+    // thread: one malloc arena keeps their leftovers out of memory of their own.
+    mallopt(M_ARENA_MAX, 1);
     kolvain::TApplication Application;
     // Every window carries the game's icon: task bars and docks show it beside the launcher's.
     Application.Icon.Resize(kolvain::GameIconSize, kolvain::GameIconSize);

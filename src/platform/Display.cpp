@@ -1,5 +1,6 @@
 // Opening the display, the clock, and the window system's events as the toolkit's.
 #include <SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <climits>
@@ -187,23 +188,40 @@ int DesktopPixelsPerInch() noexcept
 
 bool WaitEvent(Event& event, std::optional<Millis> timeout)
 {
+    // A quit from a signal that comes just before an X wait is only seen at the
+    // next look: an endless wait looks again this often.
+    constexpr Millis SignalLook = 1000;
+    // Text is rendered in bursts (a window's captions, a new score): the fonts
+    // for it are let go before the program sleeps, and the freed pages go back.
+    if (CloseFonts()) {
+        malloc_trim(0);
+    }
     const Millis start = Now();
     for (;;) {
         if (const std::uint32_t lost = TakeLostWindow()) {
             event = {Event::Type::Destroyed, lost};
             return true;
         }
+        const Millis spent = Now() - start;
+        const Millis left = timeout ? (*timeout > spent ? *timeout - spent : 0) : SignalLook;
         SDL_Event raw;
-        int got = 0;
-        if (timeout) {
-            const Millis spent = Now() - start;
-            const Millis left = *timeout > spent ? *timeout - spent : 0;
-            got = SDL_WaitEventTimeout(&raw, static_cast<int>(std::min<Millis>(left, INT_MAX)));
-        } else {
-            got = SDL_WaitEvent(&raw);
-        }
-        if (got == 0) {
-            return false;
+        // What SDL already holds comes first, without asking the window system.
+        if (SDL_PeepEvents(&raw, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) {
+            const Millis slice = std::min(left, SignalLook);
+            const InputWait waited = WaitForX11Input(AnyOpenWindow(), static_cast<int>(slice));
+            if (waited == InputWait::Unknown) {
+                const int got = timeout ? SDL_WaitEventTimeout(&raw, static_cast<int>(std::min<Millis>(left, INT_MAX)))
+                                        : SDL_WaitEvent(&raw);
+                if (got == 0) {
+                    return false;
+                }
+            } else {
+                if (waited == InputWait::TimedOut && timeout && slice >= left) {
+                    return false;
+                }
+                SDL_PumpEvents();
+                continue;
+            }
         }
         if (Translate(raw, event)) {
             return true;

@@ -11,7 +11,12 @@ namespace kolvain::platform {
 // MatchFontFile for them need not wait for the font configuration to load.
 void PrefetchFonts(const std::vector<FontFamily>& families);
 
-// Closes the fonts opened so far.
+// Closes the fonts opened so far, and the font library with them.
 void ReleaseFonts() noexcept;
+
+// Closes the open fonts but keeps the library: the next render opens them again.
+// A font's face, glyph cache and shaping tables take about 200 KB, and captions
+// change seldom (at a removed row, say). False when none was open.
+bool CloseFonts() noexcept;
 
 } // namespace kolvain::platform

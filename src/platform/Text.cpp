@@ -82,12 +82,21 @@ TextImage RenderText(const FontFamily& family, int pixels, const std::string& te
     return image;
 }
 
-void ReleaseFonts() noexcept
+bool CloseFonts() noexcept
 {
+    if (OpenFonts().empty()) {
+        return false;
+    }
     for (auto& entry : OpenFonts()) {
         TTF_CloseFont(entry.second);
     }
     OpenFonts().clear();
+    return true;
+}
+
+void ReleaseFonts() noexcept
+{
+    CloseFonts();
     if (TTF_WasInit() != 0) {
         TTF_Quit();
     }

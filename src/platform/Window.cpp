@@ -275,6 +275,12 @@ void WindowResized(std::uint32_t windowId) noexcept
     }
 }
 
+SDL_Window* AnyOpenWindow() noexcept
+{
+    const auto& open = NativeWindow::Impl::Open();
+    return open.empty() ? nullptr : open.front()->Window;
+}
+
 NativeWindow::NativeWindow(const Options& options) : impl_(std::make_unique<Impl>())
 {
     SDL_Window* owner = options.Owner != nullptr ? options.Owner->impl_->Window : nullptr;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+struct SDL_Window;
+
 namespace kolvain::platform {
 
 // A window may be larger than its picture when the window manager chose its size
@@ -13,5 +15,8 @@ void ToPictureCoordinates(std::uint32_t windowId, int& x, int& y) noexcept;
 // The window's size changed: its next Present paints all of it again, the black
 // around the picture included.
 void WindowResized(std::uint32_t windowId) noexcept;
+
+// One of our open windows, null when none is open.
+SDL_Window* AnyOpenWindow() noexcept;
 
 } // namespace kolvain::platform

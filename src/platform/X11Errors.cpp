@@ -1,10 +1,12 @@
-// The X error handlers, windows destroyed from outside, and Xft.dpi from the X resources.
+// The X error handlers, windows destroyed from outside, waiting on the connection, and Xft.dpi
+// from the X resources.
 #include "platform/X11Errors.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <X11/Xresource.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -194,6 +196,23 @@ std::uint32_t TakeLostWindow() noexcept
         }
     }
     return 0;
+}
+
+InputWait WaitForX11Input(SDL_Window* window, int timeoutMs) noexcept
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        return InputWait::Unknown;
+    }
+    Display* display = info.info.x11.display;
+    // Sends what is buffered, and takes in what already came, which no poll would see.
+    if (XPending(display) > 0) {
+        return InputWait::Arrived;
+    }
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    // An error or a signal (SDL turns SIGINT and SIGTERM into a quit) is for SDL to look at.
+    return poll(&connection, 1, timeoutMs) == 0 ? InputWait::TimedOut : InputWait::Arrived;
 }
 
 int XResourcesDpi() noexcept

@@ -1,5 +1,5 @@
 // What the X11 video driver needs beyond SDL: error handling, windows lost from outside, the X
-// resources' scale. Private to the platform; every function is harmless under another driver.
+// resources' scale, a cheap wait for input. Private to the platform; every function is harmless under another driver.
 #pragma once
 
 #include <SDL.h>
@@ -27,6 +27,16 @@ void UnwatchWindow(SDL_Window* window) noexcept;
 void NoteSystemEvent(const SDL_Event& event) noexcept;
 // The SDL id of a window of ours found gone since, each reported once; 0 for none.
 std::uint32_t TakeLostWindow() noexcept;
+
+enum class InputWait {
+    Unknown,  // not on X: SDL must wait
+    Arrived,  // the connection has something for SDL to read (or a signal came)
+    TimedOut, // nothing came in the time
+};
+// Waits up to timeoutMs (-1: no limit) for anything on the X connection of
+// `window`. SDL's own wait looks at the connection a dozen times each call,
+// and the loop wakes 20 times a second during a game only to find its timer due.
+InputWait WaitForX11Input(SDL_Window* window, int timeoutMs) noexcept;
 
 // Xft.dpi from the X resources (what desktops set for their scale), over a
 // short connection of its own; 0 when not on X11 or not set.
