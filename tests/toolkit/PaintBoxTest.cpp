@@ -194,8 +194,9 @@ TEST_F(PaintBoxTest, ThePlayfieldOnScreenIsAFullPaintOfEveryFrame)
         PixelBuffer reference(w, h);
         Canvas full(reference);
         full.PenColor = box.GetCanvas().PenColor;
-        int narrowed = 0; // frames that put less than all of the box on screen (on so small
-                          // a field the stars reach nearly everywhere, at zoom 1 most frames)
+        // Frames that put less than all of the box on screen: few at zoom 1,
+        // where fifty stars on so small a field touch nearly all of it.
+        int narrowed = 0;
         for (int i = 0; i < 60; ++i) {
             MoveStars(stars, random, w, h);
             game.PieceX = i / 10 % 5 - 1;
