@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sstream>
+#include <vector>
 #include <string>
 
 #include "Autopilot.h"
@@ -10,6 +11,7 @@
 #include "ScriptedGame.h"
 #include "game/Game.h"
 #include "render/Playfield.h"
+#include "render/PlayfieldPainter.h"
 #include "stars/Stars.h"
 
 namespace kolvain {
@@ -117,6 +119,73 @@ void BM_PaintFullBoard(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PaintFullBoard)->Args({PlayfieldDesignWidth, PlayfieldDesignHeight})->Args({311, 464});
+
+// A board filled up to half its height, rows more ragged the higher they are.
+Game HalfFullBoard()
+{
+    Game game;
+    for (int r = BoardRows / 2; r < BoardRows; ++r)
+        for (int c = 0; c < BoardCols; ++c)
+            if ((r * 7 + c * 3) % 5 != 0 || r > BoardRows - 4)
+                game.Board[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = 1 + (r + c) % 7;
+    game.PieceKind = 3;
+    game.PieceX = 6;
+    game.PieceY = 4;
+    return game;
+}
+
+// A frame of play: the stars moved one tick on a half-full board, painted whole
+// (floor: what the window did before) or incrementally on the kept canvas.
+void PaintOneTick(benchmark::State& state, bool incremental)
+{
+    const int w = static_cast<int>(state.range(0));
+    const int h = static_cast<int>(state.range(1));
+    const Game game = HalfFullBoard();
+    Random random;
+    TStars stars{};
+    InitStars(stars, random, w, h);
+    for (int warm = 0; warm < 40; ++warm) // spread out from the centre, as in play
+        MoveStars(stars, random, w, h);
+    PixelBuffer frame(w, h);
+    Canvas canvas(frame);
+    PlayfieldPainter painter;
+    painter.Paint(canvas, w, h, game, stars, false);
+    // A ring of ticks, so every iteration paints a real change at the same cost.
+    constexpr int Ticks = 64;
+    std::vector<TStars> ring(Ticks);
+    for (TStars& tick : ring) {
+        MoveStars(stars, random, w, h);
+        tick = stars;
+    }
+    std::size_t next = 0;
+    double reported = 0;
+    for (auto _ : state) {
+        const TStars& now = ring[next];
+        next = (next + 1) % Ticks;
+        if (incremental) {
+            painter.Paint(canvas, w, h, game, now, true);
+            for (const TRect r : painter.Changed())
+                reported += static_cast<double>(r.Right - r.Left) * (r.Bottom - r.Top);
+        } else {
+            PaintPlayfield(canvas, w, h, game, now);
+        }
+        benchmark::DoNotOptimize(frame.Data());
+    }
+    if (incremental)
+        state.counters["reported"] = reported / static_cast<double>(state.iterations()) / (w * h);
+}
+
+void BM_PaintTickWhole(benchmark::State& state)
+{
+    PaintOneTick(state, false);
+}
+BENCHMARK(BM_PaintTickWhole)->Args({311, 464});
+
+void BM_PaintTickIncremental(benchmark::State& state)
+{
+    PaintOneTick(state, true);
+}
+BENCHMARK(BM_PaintTickIncremental)->Args({311, 464});
 
 // A whole game played through the harness, the autopilot steering.
 void BM_ReplayWholeGame(benchmark::State& state)

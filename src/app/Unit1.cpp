@@ -146,7 +146,11 @@ void TForm1::SpeedButton3Click()
 
 void TForm1::PaintBox1Paint()
 {
-    PaintPlayfield(PaintBox1.GetCanvas(), PaintBox1.PaintWidth(), PaintBox1.PaintHeight(), game_, stars_);
+    // Twenty frames a second: on a canvas that still holds the last frame only
+    // what moved is repainted, and only that goes on screen.
+    playfield_.Paint(PaintBox1.GetCanvas(), PaintBox1.PaintWidth(), PaintBox1.PaintHeight(), game_, stars_,
+                     PaintBox1.CanvasKept());
+    PaintBox1.ReportChanges(playfield_.Changed());
 }
 
 std::uint32_t TForm1::GravityInterval() const

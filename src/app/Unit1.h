@@ -3,6 +3,7 @@
 
 #include "game/Game.h"
 #include "game/Random.h"
+#include "render/PlayfieldPainter.h"
 #include "stars/Stars.h"
 #include "toolkit/Form.h"
 #include "toolkit/GroupBox.h"
@@ -66,6 +67,7 @@ private:
     Game game_;
     Random random_; // seeded with 1 as the process starts
     TStars stars_{};
+    PlayfieldPainter playfield_; // remembers the last frame, to repaint only what moved
 };
 
 } // namespace kolvain

@@ -45,17 +45,25 @@ Canvas::Canvas(PixelBuffer& buffer, TRect area) noexcept
 {
     area_.Right = std::max(area_.Right, area_.Left);
     area_.Bottom = std::max(area_.Bottom, area_.Top);
+    ClearClip();
 }
 
 Canvas::Canvas(PixelBuffer& buffer) noexcept : Canvas(buffer, TRect{0, 0, buffer.Width(), buffer.Height()}) {}
 
+void Canvas::SetClip(TRect r) noexcept
+{
+    clip_ = {std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, Width()), std::min(r.Bottom, Height())};
+    clip_.Right = std::max(clip_.Right, clip_.Left);
+    clip_.Bottom = std::max(clip_.Bottom, clip_.Top);
+}
+
 void Canvas::Fill(TRect r, std::uint32_t pixel) noexcept
 {
-    // r is in canvas coordinates; clip it to the canvas, then move it into the buffer.
-    const int left = std::max(r.Left, 0) + area_.Left;
-    const int top = std::max(r.Top, 0) + area_.Top;
-    const int right = std::min(r.Right, Width()) + area_.Left;
-    const int bottom = std::min(r.Bottom, Height()) + area_.Top;
+    // r is in canvas coordinates; clip it, then move it into the buffer.
+    const int left = std::max(r.Left, clip_.Left) + area_.Left;
+    const int top = std::max(r.Top, clip_.Top) + area_.Top;
+    const int right = std::min(r.Right, clip_.Right) + area_.Left;
+    const int bottom = std::min(r.Bottom, clip_.Bottom) + area_.Top;
     if (left >= right || top >= bottom)
         return;
     const auto stride = static_cast<std::size_t>(buffer_->Width());
@@ -78,6 +86,44 @@ void Canvas::FillRect(TRect r) noexcept
     Fill(r, ToPixel(BrushColor));
 }
 
+void Canvas::FrameRect(int x1, int y1, int x2, int y2) noexcept
+{
+    // Whole outlines are redrawn by the hundred on each frame: the edge rows
+    // are filled, and the rows between get their two pen pixels without tests.
+    if (x1 >= x2 || y1 >= y2)
+        return;
+    const int left = std::max(x1, clip_.Left);
+    const int right = std::min(x2, clip_.Right);
+    const int top = std::max(y1 + 1, clip_.Top);
+    const int bottom = std::min(y2 - 1, clip_.Bottom);
+    if (left >= right || std::max(y1, clip_.Top) >= std::min(y2, clip_.Bottom))
+        return;
+    const std::uint32_t pen = ToPixel(PenColor);
+    const auto stride = static_cast<std::size_t>(buffer_->Width());
+    std::uint32_t* origin = buffer_->Data() + static_cast<std::size_t>(area_.Top) * stride + area_.Left;
+    for (const int y : {y1, y2 - 1}) {
+        if (y >= clip_.Top && y < clip_.Bottom)
+            std::fill(origin + static_cast<std::size_t>(y) * stride + left, origin + static_cast<std::size_t>(y) * stride + right, pen);
+    }
+    if (y2 - 1 == y1 || top >= bottom)
+        return;
+    std::uint32_t* row = origin + static_cast<std::size_t>(top) * stride;
+    const bool leftEdge = x1 >= clip_.Left;
+    const bool rightEdge = x2 - 1 < clip_.Right && x2 - 1 > x1;
+    if (leftEdge && rightEdge) {
+        for (int y = top; y < bottom; ++y, row += stride) {
+            row[x1] = pen;
+            row[x2 - 1] = pen;
+        }
+        return;
+    }
+    if (leftEdge || rightEdge) {
+        const int x = leftEdge ? x1 : x2 - 1;
+        for (int y = top; y < bottom; ++y, row += stride)
+            row[x] = pen;
+    }
+}
+
 void Canvas::Rectangle(int x1, int y1, int x2, int y2) noexcept
 {
     if (x1 >= x2 || y1 >= y2)
@@ -87,16 +133,17 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) noexcept
     // One pass over the clipped rows: pen rows at the top and bottom edge, and in
     // between a pen pixel on each side of a brush span. Cells are painted by the
     // hundred every frame, so this stays a single loop.
-    const int top = std::max(y1, 0);
-    const int bottom = std::min(y2, Height());
-    const int left = std::max(x1, 0);
-    const int right = std::min(x2, Width());
+    const int top = std::max(y1, clip_.Top);
+    const int bottom = std::min(y2, clip_.Bottom);
+    const int left = std::max(x1, clip_.Left);
+    const int right = std::min(x2, clip_.Right);
     if (left >= right || top >= bottom)
         return;
-    const int innerLeft = std::max(x1 + 1, 0);
-    const int innerRight = std::min(x2 - 1, Width());
-    const bool leftEdge = x1 >= 0;
-    const bool rightEdge = x2 - 1 < Width() && x2 - 1 > x1;
+    const int innerLeft = std::max(x1 + 1, clip_.Left);
+    const int innerRight = std::min(x2 - 1, clip_.Right);
+    // Either side's pen column is drawn only where the clip holds it.
+    const bool leftEdge = x1 >= clip_.Left;
+    const bool rightEdge = x2 - 1 < clip_.Right && x2 - 1 > x1;
     const auto stride = static_cast<std::size_t>(buffer_->Width());
     std::uint32_t* row = buffer_->Data() + static_cast<std::size_t>(top + area_.Top) * stride + area_.Left;
     for (int y = top; y < bottom; ++y, row += stride) {

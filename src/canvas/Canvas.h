@@ -75,12 +75,22 @@ public:
     void FillRect(TRect r) noexcept;
     // One-pixel outline in the pen colour around an inside filled with the brush.
     void Rectangle(int x1, int y1, int x2, int y2) noexcept;
+    // Only Rectangle's outline, in the pen colour; the inside stays as it is.
+    void FrameRect(int x1, int y1, int x2, int y2) noexcept;
+
+    // Drawing touches only pixels inside r (canvas coordinates, held to the
+    // canvas) until the clip is set again; a partial repaint draws everything
+    // that overlaps its rectangle and lets the clip keep the rest as it was.
+    void SetClip(TRect r) noexcept;
+    void ClearClip() noexcept { clip_ = {0, 0, Width(), Height()}; }
+    TRect Clip() const noexcept { return clip_; }
 
 private:
     void Fill(TRect r, std::uint32_t pixel) noexcept;
 
     PixelBuffer* buffer_;
     TRect area_;
+    TRect clip_; // canvas coordinates, always inside the canvas
 };
 
 } // namespace kolvain

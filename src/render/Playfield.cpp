@@ -3,11 +3,14 @@
 
 #include <cmath>
 
+#include "render/PlayfieldParts.h"
+
 namespace kolvain {
+
+namespace playfield {
 
 namespace {
 
-constexpr TColor Black = 0x000000;
 constexpr int NearGrey = 64; // a star at the centre
 constexpr int FarGrey = 255; // a star at the corners or beyond
 
@@ -27,30 +30,50 @@ TColor StarGrey(const TStar& star, float cx, float cy, float reach)
     return static_cast<TColor>(g + g * 256 + g * 65536);
 }
 
+} // namespace
+
+float Reach(int w, int h)
+{
+    const int cx = w / 2;
+    const int cy = h / 2;
+    return static_cast<float>(std::sqrt(static_cast<double>(cx * cx + cy * cy)));
+}
+
+bool PlaceStar(const TStar& star, int w, int h, float reach, int& px, int& py, TColor& grey)
+{
+    // Truncation toward zero: a star at -0.5 still lands on pixel 0. The test is
+    // made on the float, before the conversion, so no position can overflow it.
+    if (!(star.X > -1.0f && star.X < static_cast<float>(w) && star.Y > -1.0f && star.Y < static_cast<float>(h)))
+        return false;
+    px = static_cast<int>(star.X);
+    py = static_cast<int>(star.Y);
+    grey = StarGrey(star, static_cast<float>(w / 2), static_cast<float>(h / 2), reach);
+    return true;
+}
+
 void PaintCell(Canvas& canvas, int column, int row, ColorIndex v)
 {
     canvas.BrushColor = Colors[v];
-    canvas.Rectangle(column * CellSize, row * CellSize, (column + 1) * CellSize, (row + 1) * CellSize);
+    const TRect r = CellSquare(column, row);
+    canvas.Rectangle(r.Left, r.Top, r.Right, r.Bottom);
 }
 
-} // namespace
+} // namespace playfield
+
+using namespace playfield;
 
 void PaintPlayfield(Canvas& canvas, int w, int h, const Game& game, const TStars& stars)
 {
     canvas.BrushColor = Black;
     canvas.FillRect({0, 0, w, h});
 
-    const int cx = w / 2;
-    const int cy = h / 2;
-    const auto reach = static_cast<float>(std::sqrt(static_cast<double>(cx * cx + cy * cy)));
+    const float reach = Reach(w, h);
     for (const TStar& star : stars) {
-        // Truncation toward zero: a star at -0.5 still lands on pixel 0. The test is
-        // made on the float, before the conversion, so no position can overflow it.
-        if (!(star.X > -1.0f && star.X < static_cast<float>(w) && star.Y > -1.0f && star.Y < static_cast<float>(h)))
+        int px = 0;
+        int py = 0;
+        TColor grey = Black;
+        if (!PlaceStar(star, w, h, reach, px, py, grey))
             continue;
-        const auto px = static_cast<int>(star.X);
-        const auto py = static_cast<int>(star.Y);
-        const TColor grey = StarGrey(star, static_cast<float>(cx), static_cast<float>(cy), reach);
         canvas.BrushColor = grey;
         canvas.PenColor = grey; // also outlines every cell painted after it
         canvas.Rectangle(px - 1, py - 1, px + 2, py + 2);

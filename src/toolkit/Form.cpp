@@ -66,12 +66,14 @@ bool TForm::TakeBuffer()
             return false;
         }
         buffer_.Lend(pixels, Width(), Height());
+        ++pictureSerial_;
         return true;
     }
     if (!buffer_.Lent() && buffer_.Width() == Width() && buffer_.Height() == Height()) {
         return false;
     }
     buffer_.Resize(Width(), Height());
+    ++pictureSerial_;
     return true;
 }
 
@@ -87,7 +89,7 @@ void TForm::Show()
                                         application_.Icon.Width() > 0 ? &application_.Icon : nullptr});
     application_.FormShown(*this);
     TakeBuffer();
-    Compose(*this, {0, 0, Width(), Height()});
+    ComposeAll({0, 0, Width(), Height()});
     window_->Show(buffer_);
 }
 
@@ -107,8 +109,22 @@ void TForm::Redraw(TRect r)
     if (IsEmpty(r)) {
         return;
     }
-    Compose(*this, r);
-    PresentRect(r);
+    ComposeAll(r);
+    if (!narrowed_) {
+        PresentRect(r);
+        return;
+    }
+    for (const TRect part : presentOnly_) {
+        if (!IsEmpty(part)) {
+            PresentRect(part);
+        }
+    }
+}
+
+void TForm::PresentOnly(std::span<const TRect> parts)
+{
+    narrowed_ = true;
+    presentOnly_.assign(parts.begin(), parts.end());
 }
 
 std::uint32_t TForm::WindowId() const noexcept
@@ -150,7 +166,7 @@ void TForm::Exposed()
     if (window_ != nullptr) {
         const TRect all{0, 0, Width(), Height()};
         if (TakeBuffer()) {
-            Compose(*this, all);
+            ComposeAll(all);
         }
         window_->Present(buffer_, all);
     }
@@ -159,6 +175,14 @@ void TForm::Exposed()
 void TForm::Paint(PixelBuffer& buffer, TRect r, TRect clip)
 {
     FillClipped(buffer, r, Color, clip);
+}
+
+void TForm::ComposeAll(TRect r)
+{
+    narrowed_ = false;
+    composing_ = r;
+    Compose(*this, r);
+    composing_ = {0, 0, 0, 0};
 }
 
 void TForm::Compose(TControl& control, TRect clip)

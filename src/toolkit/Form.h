@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,13 @@ public:
 
     // Composes r from the controls and puts it on screen now.
     void Redraw(TRect r);
+    // Changes whenever the picture gets new memory: what was composed before is gone.
+    std::uint64_t PictureSerial() const noexcept { return pictureSerial_; }
+    // The rectangle being composed now; empty between composes.
+    TRect ComposeArea() const noexcept { return composing_; }
+    // While composing a redraw of one control alone, that control may say it
+    // changed only these parts (form coordinates): only they go on screen.
+    void PresentOnly(std::span<const TRect> parts);
     // The composed client area, exactly as the window shows it; empty until shown.
     const PixelBuffer& Buffer() const noexcept { return buffer_; }
     // The window system's id of the window; 0 while hidden.
@@ -76,6 +84,8 @@ private:
     // Makes sure the picture has its memory, in the window where it can be;
     // true when that memory is new and so must be composed whole.
     bool TakeBuffer();
+    // Composes r (all of the picture for a whole one) with the compose area set.
+    void ComposeAll(TRect r);
     void Compose(TControl& control, TRect clip);
     void PresentRect(TRect r);
 
@@ -86,6 +96,10 @@ private:
     std::unique_ptr<platform::NativeWindow> window_;
     TControl* captured_ = nullptr;
     TRect capturedRect_{0, 0, 0, 0};
+    std::uint64_t pictureSerial_ = 0;
+    TRect composing_{0, 0, 0, 0};
+    bool narrowed_ = false; // presentOnly_ replaces the composed rectangle on screen
+    std::vector<TRect> presentOnly_;
 };
 
 } // namespace kolvain

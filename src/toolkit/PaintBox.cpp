@@ -6,6 +6,7 @@
 
 #include "canvas/Draw.h"
 #include "toolkit/Exception.h"
+#include "toolkit/Form.h"
 
 namespace kolvain {
 
@@ -38,22 +39,95 @@ void TPaintBox::UseCanvas(PixelBuffer& buffer, TRect r)
     area_ = r;
 }
 
+bool TPaintBox::Surface::operator==(const Surface& other) const
+{
+    return Pixels == other.Pixels && Width == other.Width && Height == other.Height &&
+        SmallPixels == other.SmallPixels && Area.Left == other.Area.Left && Area.Top == other.Area.Top &&
+        Area.Right == other.Area.Right && Area.Bottom == other.Area.Bottom && Zoom == other.Zoom &&
+        Picture == other.Picture;
+}
+
+void TPaintBox::ReportChanges(std::span<const TRect> parts)
+{
+    reported_ = true;
+    changes_.assign(parts.begin(), parts.end());
+}
+
+bool TPaintBox::DrawnAlone()
+{
+    if (!Children().empty()) {
+        return false;
+    }
+    const TRect mine = FormRect();
+    for (const TControl* c = this; c->Parent() != nullptr; c = c->Parent()) {
+        // An opaque control covering the box keeps its parent from painting there...
+        if (!c->Opaque() || !Covers(c->FormRect(), mine)) {
+            return false;
+        }
+        // ...but whatever else overlaps it is composed too, below or above.
+        for (const TControl* sibling : c->Parent()->Children()) {
+            if (sibling != c && !IsEmpty(Intersect(sibling->FormRect(), mine))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+std::vector<TRect> TPaintBox::ChangedOnForm(TRect r) const
+{
+    std::vector<TRect> parts;
+    const TRect canvas{0, 0, PaintWidth(), PaintHeight()};
+    for (const TRect part : changes_) {
+        const TRect p = Intersect(part, canvas);
+        if (!IsEmpty(p)) {
+            parts.push_back(Intersect(
+                {r.Left + p.Left * zoom_, r.Top + p.Top * zoom_, r.Left + p.Right * zoom_, r.Top + p.Bottom * zoom_}, r));
+        }
+    }
+    return parts;
+}
+
 void TPaintBox::Paint(PixelBuffer& buffer, TRect r, TRect clip)
 {
     if (!OnPaint) {
         return;
     }
-    if (zoom_ == 1) {
-        UseCanvas(buffer, r);
-        OnPaint();
-        return;
-    }
-    if (small_.Width() != PaintWidth() || small_.Height() != PaintHeight()) {
+    if (zoom_ != 1 && (small_.Width() != PaintWidth() || small_.Height() != PaintHeight())) {
         small_.Resize(PaintWidth(), PaintHeight());
     }
-    UseCanvas(small_, {0, 0, small_.Width(), small_.Height()});
+    TForm* form = Form();
+    const Surface now{buffer.Data(), buffer.Width(), buffer.Height(), zoom_ != 1 ? small_.Data() : nullptr, r, zoom_,
+                      form != nullptr ? form->PictureSerial() : 0};
+    const bool whole = Covers(clip, r);
+    // Only a repaint of the box alone may rely on what is there: any other
+    // compose may have painted the form's background over it first.
+    const bool alone = form != nullptr && whole && Covers(r, form->ComposeArea()) && DrawnAlone();
+    kept_ = alone && lastWhole_ && now == last_;
+    reported_ = false;
+    if (zoom_ == 1) {
+        UseCanvas(buffer, r);
+    } else {
+        UseCanvas(small_, {0, 0, small_.Width(), small_.Height()});
+    }
     OnPaint();
-    BlitEnlarged(buffer, r.Left, r.Top, small_, zoom_, clip);
+    const bool narrowed = kept_ && reported_;
+    kept_ = false;
+    last_ = now;
+    lastWhole_ = whole;
+    if (!narrowed) {
+        if (zoom_ != 1) {
+            BlitEnlarged(buffer, r.Left, r.Top, small_, zoom_, clip);
+        }
+        return;
+    }
+    const std::vector<TRect> parts = ChangedOnForm(r);
+    if (zoom_ != 1) {
+        for (const TRect part : parts) {
+            BlitEnlarged(buffer, r.Left, r.Top, small_, zoom_, part);
+        }
+    }
+    form->PresentOnly(parts);
 }
 
 } // namespace kolvain

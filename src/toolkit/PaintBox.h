@@ -3,6 +3,8 @@
 
 #include <functional>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "toolkit/Control.h"
 
@@ -13,6 +15,16 @@ public:
     std::function<void()> OnPaint;
     // Valid inside OnPaint. Its pen and brush stay as the last paint left them.
     Canvas& GetCanvas();
+
+    // Inside OnPaint: true when the canvas still holds exactly what the previous
+    // OnPaint left on it (the same memory, place, size and zoom; that paint was
+    // not clipped to part of the box, and nothing has drawn over it since) and
+    // this paint is a repaint of the box alone. The handler may then repaint only
+    // what changed, and say what with ReportChanges.
+    bool CanvasKept() const noexcept { return kept_; }
+    // Inside OnPaint on a kept canvas: only these parts (canvas coordinates)
+    // changed, and only they are put on screen. Without it, all of the box is.
+    void ReportChanges(std::span<const TRect> parts);
 
     // The handler paints at 1/Zoom of the box's size, and every pixel it paints
     // shows as a Zoom x Zoom block: a whole-factor enlargement, crisp.
@@ -27,13 +39,35 @@ public:
     bool Opaque() const noexcept override { return static_cast<bool>(OnPaint); }
 
 private:
+    // What the last paint was made on: the canvas holds it only while all of this stays.
+    struct Surface {
+        const std::uint32_t* Pixels = nullptr;
+        int Width = 0;
+        int Height = 0;
+        const std::uint32_t* SmallPixels = nullptr; // the zoomed box's own
+        TRect Area{0, 0, 0, 0};
+        int Zoom = 1;
+        std::uint64_t Picture = 0; // the form's, see TForm::PictureSerial
+        bool operator==(const Surface&) const;
+    };
+
     void UseCanvas(PixelBuffer& buffer, TRect r);
+    // Nothing else on the form draws on the box when it alone is repainted: its
+    // parents skip painting under it, and nothing else overlaps it.
+    bool DrawnAlone();
+    // The reported parts, in form coordinates: for the zoomed box enlarged.
+    std::vector<TRect> ChangedOnForm(TRect r) const;
 
     int zoom_ = 1;
     PixelBuffer small_; // what the handler paints on while zoomed
     std::optional<Canvas> canvas_;
     PixelBuffer* buffer_ = nullptr;
     TRect area_{0, 0, 0, 0};
+    Surface last_;
+    bool lastWhole_ = false; // the last paint covered the whole box
+    bool kept_ = false;
+    bool reported_ = false;
+    std::vector<TRect> changes_; // canvas coordinates
 };
 
 } // namespace kolvain

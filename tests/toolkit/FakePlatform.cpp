@@ -91,6 +91,11 @@ void MovePixels(std::uint32_t id)
     state.Picture = std::move(moved);
 }
 
+void ClearPresented(std::uint32_t id)
+{
+    TheDisplay().windows.at(id).Presented.clear();
+}
+
 void StopLending(std::uint32_t id)
 {
     TheDisplay().windows.at(id).Lends = false;
@@ -177,7 +182,9 @@ void NativeWindow::Show(const PixelBuffer& picture)
 
 void NativeWindow::Present(const PixelBuffer& picture, TRect r)
 {
-    PixelBuffer& shown = TheDisplay().windows[impl_->Id].Picture;
+    fake::WindowState& state = TheDisplay().windows[impl_->Id];
+    state.Presented.push_back(r);
+    PixelBuffer& shown = state.Picture;
     if (picture.Data() != shown.Data()) {
         Blit(shown, 0, 0, picture, r);
     }

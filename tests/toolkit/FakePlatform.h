@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Platform.h"
 
@@ -22,6 +23,9 @@ void Reset();
 // system resizes a window; what it shows is lost.
 void MovePixels(std::uint32_t id);
 
+// Forgets the rectangles the window was shown so far.
+void ClearPresented(std::uint32_t id);
+
 // The window has no memory to lend from now on (as on a screen of another depth).
 void StopLending(std::uint32_t id);
 
@@ -37,6 +41,8 @@ struct WindowState {
     // Whether the window lends its picture memory for composing in place.
     bool Lends = true;
     PixelBuffer Picture;
+    // Every rectangle put on screen since the window was made, oldest first.
+    std::vector<TRect> Presented;
 };
 const WindowState* Window(std::uint32_t id);
 
