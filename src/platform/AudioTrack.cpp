@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "platform/AudioFile.h"
@@ -12,6 +15,51 @@
 #include "toolkit/Exception.h"
 
 namespace kolvain {
+
+// The decoder asks for each MP3 frame's header and body apart: two reads every
+// 26 ms of music. It is fed from a block read ahead instead, one read a second.
+struct AudioTrack::ReadAhead {
+    int fd = -1;
+    std::size_t at = 0; // the next byte for the decoder in `block`
+    std::size_t end = 0; // what `block` holds
+    std::array<unsigned char, 16 * 1024> block;
+
+    ~ReadAhead()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    static mpg123_ssize_t Read(void* handle, void* to, std::size_t wanted)
+    {
+        auto& r = *static_cast<ReadAhead*>(handle);
+        if (r.at == r.end) {
+            ssize_t got = 0;
+            do
+                got = ::read(r.fd, r.block.data(), r.block.size());
+            while (got < 0 && errno == EINTR);
+            if (got <= 0)
+                return got;
+            r.at = 0;
+            r.end = static_cast<std::size_t>(got);
+        }
+        const std::size_t n = std::min(wanted, r.end - r.at);
+        std::memcpy(to, r.block.data() + r.at, n);
+        r.at += n;
+        return static_cast<mpg123_ssize_t>(n);
+    }
+
+    static off_t Seek(void* handle, off_t offset, int whence)
+    {
+        auto& r = *static_cast<ReadAhead*>(handle);
+        // The descriptor is ahead of the decoder by what the block still holds.
+        if (whence == SEEK_CUR)
+            offset -= static_cast<off_t>(r.end - r.at);
+        r.at = r.end = 0;
+        return ::lseek(r.fd, offset, whence);
+    }
+};
+
 namespace {
 
 // Every open track, so that CloseAudio can let go of them all. UI thread only.
@@ -44,12 +92,14 @@ mpg123_handle* NewDecoder()
 
 // Reads up to the first frame's header, not the whole file: the rest streams
 // while it plays. False when there is no MPEG audio to decode.
-bool StartDecoding(mpg123_handle* h, int fd)
+bool StartDecoding(mpg123_handle* h, void* input, mpg123_ssize_t (*read)(void*, void*, std::size_t),
+                   off_t (*seek)(void*, off_t, int))
 {
     long rate = 0;
     int channels = 0;
     int encoding = 0;
-    return mpg123_open_fd(h, fd) == MPG123_OK && mpg123_getformat(h, &rate, &channels, &encoding) == MPG123_OK;
+    return mpg123_replace_reader_handle(h, read, seek, nullptr) == MPG123_OK && mpg123_open_handle(h, input) == MPG123_OK &&
+        mpg123_getformat(h, &rate, &channels, &encoding) == MPG123_OK;
 }
 
 } // namespace
@@ -64,13 +114,14 @@ AudioTrack::AudioTrack(const std::string& path) : path_(path)
     mpg123_handle* h = NewDecoder();
     if (h == nullptr)
         CannotOpen(path, "the MP3 decoder cannot start");
-    // mpg123 reads the descriptor but never closes it: that stays ours.
-    if (!StartDecoding(h, file.Descriptor())) {
+    auto input = std::make_unique<ReadAhead>();
+    input->fd = file.Release();
+    if (!StartDecoding(h, input.get(), ReadAhead::Read, ReadAhead::Seek)) {
         mpg123_delete(h);
         CannotOpen(path, "not a playable MP3 file");
     }
     decoder_ = h;
-    fd_ = file.Release();
+    input_ = std::move(input);
     AtAudioClose(ReleaseAll);
     OpenTracks().push_back(this);
 }
@@ -91,9 +142,8 @@ void AudioTrack::Release() noexcept
         playing_ = false;
     }
     mpg123_delete(decoder_);
-    ::close(fd_);
+    input_.reset();
     decoder_ = nullptr;
-    fd_ = -1;
     std::erase(OpenTracks(), this);
 }
 

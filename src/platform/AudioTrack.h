@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 struct mpg123_handle_struct;
@@ -37,7 +38,8 @@ private:
 
     std::string path_;
     mpg123_handle_struct* decoder_ = nullptr;
-    int fd_ = -1;
+    struct ReadAhead;
+    std::unique_ptr<ReadAhead> input_; // the file, read for the decoder in blocks
     // Read by the callback: changed only under the device's lock.
     bool playing_ = false;
     bool ended_ = false;

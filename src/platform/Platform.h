@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,8 +81,9 @@ public:
     std::uint32_t Id() const noexcept;
     // Maps the window with the whole, already composed picture in it at once.
     void Show(const PixelBuffer& picture);
-    // Puts r of the picture on screen.
-    void Present(const PixelBuffer& picture, TRect r);
+    // Puts these parts of the picture on screen, in one go.
+    void Present(const PixelBuffer& picture, std::span<const TRect> parts);
+    void Present(const PixelBuffer& picture, TRect r) { Present(picture, std::span<const TRect>(&r, 1)); }
     // The window's own picture memory, where a picture of the window's size can
     // be composed directly, saving a buffer and a copy: 32-bit pixels laid out as
     // a PixelBuffer's, rows without padding. Null where the window has none such.

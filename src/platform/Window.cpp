@@ -147,47 +147,57 @@ struct NativeWindow::Impl {
         return true;
     }
 
-    void OnSurface(const PixelBuffer& picture, TRect r);
-    void ByRenderer(const PixelBuffer& picture, TRect r);
-    void ByFrames(const PixelBuffer& picture, TRect r);
+    void OnSurface(const PixelBuffer& picture, std::span<const TRect> parts);
+    void ByRenderer(const PixelBuffer& picture, std::span<const TRect> parts);
+    void ByFrames(const PixelBuffer& picture, std::span<const TRect> parts);
 };
 
-void NativeWindow::Impl::OnSurface(const PixelBuffer& picture, TRect r)
+void NativeWindow::Impl::OnSurface(const PixelBuffer& picture, std::span<const TRect> parts)
 {
     SDL_Surface* surface = SDL_GetWindowSurface(Window);
     if (surface == nullptr) {
         return; // nothing to draw on while the window system has no surface for us
     }
     SDL_Point at{0, 0};
-    bool whole = false;
+    const TRect all{0, 0, Width, Height};
+    bool framed = false; // the black around the picture painted anew
     if (surface->w != Width || surface->h != Height) {
         at = PictureOrigin(surface->w, surface->h, picture);
-        whole = NewFrame(surface->w, surface->h);
-        if (whole) {
+        framed = NewFrame(surface->w, surface->h);
+        if (framed) {
             for (const TRect border : Borders(surface->w, surface->h, at, picture)) {
                 SDL_Rect b{border.Left, border.Top, border.Right - border.Left, border.Bottom - border.Top};
                 if (!IsEmpty(border)) {
                     SDL_FillRect(surface, &b, 0);
                 }
             }
-            r = {0, 0, Width, Height};
+            parts = std::span<const TRect>(&all, 1);
         }
     }
-    r = Intersect(r, {0, 0, std::min(picture.Width(), surface->w - at.x), std::min(picture.Height(), surface->h - at.y)});
-    if (IsEmpty(r)) {
+    const TRect visible{0, 0, std::min(picture.Width(), surface->w - at.x), std::min(picture.Height(), surface->h - at.y)};
+    std::vector<SDL_Rect> areas;
+    areas.reserve(parts.size());
+    for (const TRect part : parts) {
+        const TRect r = Intersect(part, visible);
+        if (!IsEmpty(r)) {
+            areas.push_back({r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top});
+        }
+    }
+    if (areas.empty()) {
         return;
     }
-    SDL_Rect area{r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top};
     if (picture.Data() == surface->pixels) {
         // Composed right in the surface: nothing to copy.
     } else if (surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
         // The usual case: the same layout as ours, so rows are copied as they are.
         SDL_LockSurface(surface);
-        for (int y = r.Top; y < r.Bottom; ++y) {
-            auto* to = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(surface->pixels) + (y + at.y) * surface->pitch) +
-                r.Left + at.x;
-            const std::uint32_t* from = picture.Data() + static_cast<std::size_t>(y) * picture.Width() + r.Left;
-            std::memcpy(to, from, static_cast<std::size_t>(area.w) * sizeof(std::uint32_t));
+        for (const SDL_Rect& area : areas) {
+            for (int y = area.y; y < area.y + area.h; ++y) {
+                auto* to = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(surface->pixels) + (y + at.y) * surface->pitch) +
+                    area.x + at.x;
+                const std::uint32_t* from = picture.Data() + static_cast<std::size_t>(y) * picture.Width() + area.x;
+                std::memcpy(to, from, static_cast<std::size_t>(area.w) * sizeof(std::uint32_t));
+            }
         }
         SDL_UnlockSurface(surface);
     } else {
@@ -197,26 +207,34 @@ void NativeWindow::Impl::OnSurface(const PixelBuffer& picture, TRect r)
         if (source == nullptr) {
             return;
         }
-        SDL_Rect to{area.x + at.x, area.y + at.y, area.w, area.h};
-        SDL_BlitSurface(source, &area, surface, &to);
+        for (const SDL_Rect& area : areas) {
+            SDL_Rect from = area;
+            SDL_Rect to{area.x + at.x, area.y + at.y, area.w, area.h};
+            SDL_BlitSurface(source, &from, surface, &to);
+        }
         SDL_FreeSurface(source);
     }
-    if (whole) {
-        SDL_UpdateWindowSurface(Window);
-    } else {
+    if (framed) {
+        SDL_UpdateWindowSurface(Window); // the black around the picture too
+        return;
+    }
+    for (SDL_Rect& area : areas) {
         area.x += at.x;
         area.y += at.y;
-        SDL_UpdateWindowSurfaceRects(Window, &area, 1);
     }
+    // One request for each part, one round trip for all.
+    SDL_UpdateWindowSurfaceRects(Window, areas.data(), static_cast<int>(areas.size()));
 }
 
-void NativeWindow::Impl::ByRenderer(const PixelBuffer& picture, TRect r)
+void NativeWindow::Impl::ByRenderer(const PixelBuffer& picture, std::span<const TRect> parts)
 {
-    r = Intersect(r, {0, 0, Width, Height});
-    if (!IsEmpty(r)) {
-        const SDL_Rect area{r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top};
-        SDL_UpdateTexture(Texture, &area, picture.Data() + static_cast<std::size_t>(r.Top) * picture.Width() + r.Left,
-                          picture.Width() * 4);
+    for (const TRect part : parts) {
+        const TRect r = Intersect(part, {0, 0, Width, Height});
+        if (!IsEmpty(r)) {
+            const SDL_Rect area{r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top};
+            SDL_UpdateTexture(Texture, &area, picture.Data() + static_cast<std::size_t>(r.Top) * picture.Width() + r.Left,
+                              picture.Width() * 4);
+        }
     }
     // What was presented before is gone from the back buffer: every frame is drawn whole.
     int w = 0;
@@ -234,23 +252,26 @@ void NativeWindow::Impl::ByRenderer(const PixelBuffer& picture, TRect r)
     SDL_RenderPresent(Renderer);
 }
 
-void NativeWindow::Impl::ByFrames(const PixelBuffer& picture, TRect r)
+void NativeWindow::Impl::ByFrames(const PixelBuffer& picture, std::span<const TRect> parts)
 {
     int w = 0;
     int h = 0;
     SDL_GetWindowSize(Window, &w, &h);
     const SDL_Point at = PictureOrigin(w, h, picture);
+    const TRect all{0, 0, Width, Height};
     if (NewFrame(w, h)) {
         for (const TRect border : Borders(w, h, at, picture)) {
             if (!IsEmpty(border)) {
                 Frames->Black(border);
             }
         }
-        r = {0, 0, Width, Height};
+        parts = std::span<const TRect>(&all, 1);
     }
-    r = Intersect(r, {0, 0, Width, Height});
-    if (!IsEmpty(r)) {
-        Frames->Put(picture, r, at.x, at.y);
+    for (const TRect part : parts) {
+        const TRect r = Intersect(part, all);
+        if (!IsEmpty(r)) {
+            Frames->Put(picture, r, at.x, at.y);
+        }
     }
     Frames->Flush();
 }
@@ -342,14 +363,14 @@ void NativeWindow::Show(const PixelBuffer& picture)
     Present(picture, all);
 }
 
-void NativeWindow::Present(const PixelBuffer& picture, TRect r)
+void NativeWindow::Present(const PixelBuffer& picture, std::span<const TRect> parts)
 {
     if (impl_->Renderer != nullptr) {
-        impl_->ByRenderer(picture, r);
+        impl_->ByRenderer(picture, parts);
     } else if (impl_->Frames != nullptr) {
-        impl_->ByFrames(picture, r);
+        impl_->ByFrames(picture, parts);
     } else {
-        impl_->OnSurface(picture, r);
+        impl_->OnSurface(picture, parts);
     }
 }
 

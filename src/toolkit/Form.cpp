@@ -114,10 +114,9 @@ void TForm::Redraw(TRect r)
         PresentRect(r);
         return;
     }
-    for (const TRect part : presentOnly_) {
-        if (!IsEmpty(part)) {
-            PresentRect(part);
-        }
+    std::erase_if(presentOnly_, [](const TRect& part) { return IsEmpty(part); });
+    if (!presentOnly_.empty()) {
+        window_->Present(buffer_, presentOnly_);
     }
 }
 

@@ -180,13 +180,16 @@ void NativeWindow::Show(const PixelBuffer& picture)
     Present(picture, {0, 0, picture.Width(), picture.Height()});
 }
 
-void NativeWindow::Present(const PixelBuffer& picture, TRect r)
+void NativeWindow::Present(const PixelBuffer& picture, std::span<const TRect> parts)
 {
     fake::WindowState& state = TheDisplay().windows[impl_->Id];
-    state.Presented.push_back(r);
-    PixelBuffer& shown = state.Picture;
-    if (picture.Data() != shown.Data()) {
-        Blit(shown, 0, 0, picture, r);
+    ++state.Presents;
+    for (const TRect r : parts) {
+        state.Presented.push_back(r);
+        PixelBuffer& shown = state.Picture;
+        if (picture.Data() != shown.Data()) {
+            Blit(shown, 0, 0, picture, r);
+        }
     }
 }
 

@@ -43,6 +43,7 @@ struct WindowState {
     PixelBuffer Picture;
     // Every rectangle put on screen since the window was made, oldest first.
     std::vector<TRect> Presented;
+    int Presents = 0; // calls to Present, each with one or more of the rectangles above
 };
 const WindowState* Window(std::uint32_t id);
 

@@ -27,19 +27,19 @@ protected:
         box.SetParent(form);
         box.SetBounds(BoxPlace.Left, BoxPlace.Top, BoxPlace.Right - BoxPlace.Left, BoxPlace.Bottom - BoxPlace.Top);
         // Paints a white dot on black, the dot a step further each frame; on a
-        // kept canvas only the old and the new dot, reported as one rectangle.
+        // kept canvas only the old and the new dot, reported as two rectangles.
         box.OnPaint = [this] {
             Canvas& canvas = box.GetCanvas();
             kept.push_back(box.CanvasKept());
             const TRect dot{frame % 40, 5, frame % 40 + 3, 8};
-            const TRect changed = Union(last, dot);
+            const TRect changed[] = {last, dot};
             canvas.BrushColor = clBlack;
-            canvas.FillRect(box.CanvasKept() ? changed : TRect{0, 0, canvas.Width(), canvas.Height()});
+            canvas.FillRect(box.CanvasKept() ? last : TRect{0, 0, canvas.Width(), canvas.Height()});
             canvas.BrushColor = clWhite;
             canvas.FillRect(dot);
             last = dot;
             if (box.CanvasKept())
-                box.ReportChanges(std::span<const TRect>(&changed, 1));
+                box.ReportChanges(changed);
         };
     }
 
@@ -58,7 +58,9 @@ protected:
     {
         ++frame;
         fake::ClearPresented(form.WindowId());
+        const int before = fake::Window(form.WindowId())->Presents;
         box.Repaint();
+        presents = fake::Window(form.WindowId())->Presents - before;
         return fake::Window(form.WindowId())->Presented;
     }
 
@@ -84,6 +86,7 @@ protected:
     TGroupBox panel;
     TPaintBox box;
     int frame = 0;
+    int presents = 0; // calls to Present for the last frame
     TRect last{0, 0, 0, 0};
     std::vector<bool> kept;
 };
@@ -97,13 +100,17 @@ TEST_F(PaintBoxTest, ARepaintOnAKeptCanvasPresentsOnlyWhatTheHandlerReported)
             const TRect dot = last;
             const std::vector<TRect> presented = Frame();
             ASSERT_TRUE(kept.back()) << "zoom " << zoom;
-            const TRect changed = Union(dot, last);
-            const TRect onForm{BoxPlace.Left + changed.Left * zoom, BoxPlace.Top + changed.Top * zoom,
-                               BoxPlace.Left + changed.Right * zoom, BoxPlace.Top + changed.Bottom * zoom};
-            ASSERT_EQ(presented.size(), 1u);
-            EXPECT_TRUE(Same(presented[0], onForm)) << "zoom " << zoom << ": " << presented[0].Left << ","
-                                                    << presented[0].Top << "," << presented[0].Right << ","
-                                                    << presented[0].Bottom;
+            // Both dots, in one call to the window: one round trip for the frame.
+            EXPECT_EQ(presents, 1) << "zoom " << zoom;
+            ASSERT_EQ(presented.size(), 2u);
+            const TRect changed[] = {dot, last};
+            for (int k = 0; k < 2; ++k) {
+                const TRect onForm{BoxPlace.Left + changed[k].Left * zoom, BoxPlace.Top + changed[k].Top * zoom,
+                                   BoxPlace.Left + changed[k].Right * zoom, BoxPlace.Top + changed[k].Bottom * zoom};
+                EXPECT_TRUE(Same(presented[k], onForm)) << "zoom " << zoom << ": " << presented[k].Left << ","
+                                                        << presented[k].Top << "," << presented[k].Right << ","
+                                                        << presented[k].Bottom;
+            }
             ExpectTheWholeFrameOnScreen();
         }
     }
