@@ -119,11 +119,16 @@ void OpenDisplay(const std::vector<FontFamily>& families)
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     bool ready = false;
     if (chosen != nullptr && *chosen != '\0') {
-        SkipUnusedDesktopServices(std::strncmp(chosen, "x11", 3) == 0);
+        const bool x11 = std::strncmp(chosen, "x11", 3) == 0;
+        SkipUnusedDesktopServices(x11);
+        if (x11) {
+            StartReadingXResourcesDpi();
+        }
         ready = Init();
     } else {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         const bool skipped = SkipUnusedDesktopServices(true);
+        StartReadingXResourcesDpi(); // the desktop's scale, read while SDL connects
         ready = Init();
         if (!ready && std::getenv("WAYLAND_DISPLAY") != nullptr) {
             if (skipped) {

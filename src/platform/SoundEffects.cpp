@@ -1,5 +1,6 @@
 // Short effects: WAV files loaded once on a thread of their own, with a built-in beep meanwhile and for a bad file.
 #include <SDL.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -136,6 +137,9 @@ struct LoadJob {
 
 int RunLoad(void* data)
 {
+    // A load starts as the window opens and is not needed before a row goes: it
+    // yields the processor to the start-up (on Linux a thread has its own nice value).
+    setpriority(PRIO_PROCESS, 0, 10);
     const std::unique_ptr<LoadJob> job(static_cast<LoadJob*>(data));
     Samples samples = Load(job->path);
     std::lock_guard done(job->all->mutex);

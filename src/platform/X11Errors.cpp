@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <future>
 #include <mutex>
 #include <vector>
 
@@ -125,6 +127,8 @@ int HandleIOError(Display* display)
 
 void InstallX11Handlers() noexcept
 {
+    // Before any other use of Xlib: the X resources are read on a thread of their own.
+    XInitThreads();
     if (previous == nullptr) {
         previous = XSetErrorHandler(HandleError);
         XSetIOErrorHandler(HandleIOError);
@@ -215,15 +219,13 @@ InputWait WaitForX11Input(SDL_Window* window, int timeoutMs) noexcept
     return poll(&connection, 1, timeoutMs) == 0 ? InputWait::TimedOut : InputWait::Arrived;
 }
 
-int XResourcesDpi() noexcept
+namespace {
+
+// Xft.dpi over a short connection of our own: SDL's is only reachable through a
+// window, and the scale is wanted before the first one. Xlib fetches the
+// resources as it connects, about a millisecond of waiting on the server.
+int ReadXftDpi() noexcept
 {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || std::strcmp(driver, "x11") != 0) {
-        return 0;
-    }
-    // SDL's own connection is only reachable through a window, and the scale
-    // is wanted before the first one: a short connection of our own (about a
-    // millisecond) reads the resources, which Xlib fetches as it connects.
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         return 0;
@@ -245,6 +247,30 @@ int XResourcesDpi() noexcept
     }
     XCloseDisplay(display);
     return dpi;
+}
+
+std::future<int> xftDpi;
+
+} // namespace
+
+void StartReadingXResourcesDpi() noexcept
+{
+    try {
+        xftDpi = std::async(std::launch::async, ReadXftDpi);
+    } catch (const std::exception&) {
+        xftDpi = {}; // no thread: read when asked
+    }
+}
+
+int XResourcesDpi() noexcept
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool x11 = driver != nullptr && std::strcmp(driver, "x11") == 0;
+    if (xftDpi.valid()) {
+        const int dpi = xftDpi.get();
+        return x11 ? dpi : 0;
+    }
+    return x11 ? ReadXftDpi() : 0;
 }
 
 } // namespace kolvain::platform

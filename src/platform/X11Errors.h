@@ -38,8 +38,11 @@ enum class InputWait {
 // and the loop wakes 20 times a second during a game only to find its timer due.
 InputWait WaitForX11Input(SDL_Window* window, int timeoutMs) noexcept;
 
-// Xft.dpi from the X resources (what desktops set for their scale), over a
-// short connection of its own; 0 when not on X11 or not set.
+// Starts reading Xft.dpi from the X resources (what desktops set for their
+// scale) on a thread, over a short connection of its own, while SDL opens the
+// display; call it after InstallX11Handlers.
+void StartReadingXResourcesDpi() noexcept;
+// Xft.dpi, waiting for that reading if one was started; 0 when not on X11 or not set.
 int XResourcesDpi() noexcept;
 
 } // namespace kolvain::platform
