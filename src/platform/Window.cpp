@@ -73,6 +73,8 @@ struct NativeWindow::Impl {
     SDL_Texture* Texture = nullptr;
     // ...or, on X screens of a pixel layout SDL does not know, frames of our own.
     std::unique_ptr<XFrames> Frames;
+    // The rectangles of the present under way, kept so that a frame allocates nothing.
+    std::vector<SDL_Rect> Areas;
 
     ~Impl()
     {
@@ -175,8 +177,8 @@ void NativeWindow::Impl::OnSurface(const PixelBuffer& picture, std::span<const T
         }
     }
     const TRect visible{0, 0, std::min(picture.Width(), surface->w - at.x), std::min(picture.Height(), surface->h - at.y)};
-    std::vector<SDL_Rect> areas;
-    areas.reserve(parts.size());
+    std::vector<SDL_Rect>& areas = Areas;
+    areas.clear();
     for (const TRect part : parts) {
         const TRect r = Intersect(part, visible);
         if (!IsEmpty(r)) {

@@ -74,9 +74,10 @@ bool TPaintBox::DrawnAlone()
     return true;
 }
 
-std::vector<TRect> TPaintBox::ChangedOnForm(TRect r) const
+void TPaintBox::ChangedOnForm(TRect r)
 {
-    std::vector<TRect> parts;
+    std::vector<TRect>& parts = onForm_;
+    parts.clear();
     const TRect canvas{0, 0, PaintWidth(), PaintHeight()};
     for (const TRect part : changes_) {
         const TRect p = Intersect(part, canvas);
@@ -85,7 +86,6 @@ std::vector<TRect> TPaintBox::ChangedOnForm(TRect r) const
                 {r.Left + p.Left * zoom_, r.Top + p.Top * zoom_, r.Left + p.Right * zoom_, r.Top + p.Bottom * zoom_}, r));
         }
     }
-    return parts;
 }
 
 void TPaintBox::Paint(PixelBuffer& buffer, TRect r, TRect clip)
@@ -121,7 +121,8 @@ void TPaintBox::Paint(PixelBuffer& buffer, TRect r, TRect clip)
         }
         return;
     }
-    const std::vector<TRect> parts = ChangedOnForm(r);
+    ChangedOnForm(r);
+    const std::vector<TRect>& parts = onForm_;
     if (zoom_ != 1) {
         for (const TRect part : parts) {
             BlitEnlarged(buffer, r.Left, r.Top, small_, zoom_, part);

@@ -55,8 +55,8 @@ private:
     // Nothing else on the form draws on the box when it alone is repainted: its
     // parents skip painting under it, and nothing else overlaps it.
     bool DrawnAlone();
-    // The reported parts, in form coordinates: for the zoomed box enlarged.
-    std::vector<TRect> ChangedOnForm(TRect r) const;
+    // The reported parts in form coordinates (for the zoomed box enlarged), into onForm_.
+    void ChangedOnForm(TRect r);
 
     int zoom_ = 1;
     PixelBuffer small_; // what the handler paints on while zoomed
@@ -68,6 +68,7 @@ private:
     bool kept_ = false;
     bool reported_ = false;
     std::vector<TRect> changes_; // canvas coordinates
+    std::vector<TRect> onForm_; // the same on the form; kept, so a frame allocates nothing
 };
 
 } // namespace kolvain
