@@ -1,7 +1,6 @@
 // Font family names to font files, through fontconfig, optionally looked up ahead of time.
 #include <fontconfig/fontconfig.h>
 
-#include <chrono>
 #include <future>
 #include <map>
 #include <utility>
@@ -75,38 +74,19 @@ FontFiles MatchAll(const std::vector<FontKey>& wanted)
 
 void PrefetchFonts(const std::vector<FontFamily>& families)
 {
-    FinishPrefetch();
-    Pending() = std::async(std::launch::async, [families] {
-        FontFiles files = MatchAll(families);
-        std::vector<std::string> found;
-        for (const auto& entry : files) {
-            found.push_back(entry.second);
-        }
-        WarmFonts(found);
-        return files;
-    });
-}
-
-void FinishPrefetch() noexcept
-{
-    if (Pending().valid()) {
-        try {
-            Known().merge(Pending().get());
-        } catch (const std::exception&) {
-            // Looked up again when asked for, where the failure is reported.
-        }
-    }
-}
-
-bool PrefetchRunning() noexcept
-{
-    return Pending().valid() && Pending().wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    Pending() = std::async(std::launch::async, [families] { return MatchAll(families); });
 }
 
 std::string MatchFontFile(const FontFamily& family)
 {
-    FinishPrefetch();
     FontFiles& known = Known();
+    if (Pending().valid()) {
+        try {
+            known.merge(Pending().get());
+        } catch (const std::exception&) {
+            // Looked up again below, where the failure is reported.
+        }
+    }
     const FontKey& key = family;
     auto found = known.find(key);
     if (found == known.end()) {

@@ -22,23 +22,6 @@ std::map<FontKey, TTF_Font*>& OpenFonts()
     return fonts;
 }
 
-// Fonts opened ahead by the prefetch, by file, not taken yet.
-std::map<std::string, TTF_Font*>& WarmedFonts()
-{
-    static std::map<std::string, TTF_Font*> fonts;
-    return fonts;
-}
-
-// A size other than the one a font was opened at; null when it cannot be had.
-TTF_Font* Resized(TTF_Font* font, int pixels)
-{
-    if (TTF_SetFontSize(font, pixels) != 0) {
-        TTF_CloseFont(font);
-        return nullptr;
-    }
-    return font;
-}
-
 TTF_Font* OpenFont(const FontFamily& family, int pixels)
 {
     pixels = std::max(1, pixels);
@@ -48,34 +31,18 @@ TTF_Font* OpenFont(const FontFamily& family, int pixels)
     if (found != fonts.end()) {
         return found->second;
     }
-    // First, as it waits for the prefetch, which may have started the library.
-    const std::string file = MatchFontFile(family);
     if (TTF_WasInit() == 0 && TTF_Init() != 0) {
         throw Exception(std::string("Text rendering unavailable: ") + TTF_GetError());
     }
-    TTF_Font* opened = nullptr;
-    if (const auto warmed = WarmedFonts().find(file); warmed != WarmedFonts().end()) {
-        opened = Resized(warmed->second, pixels);
-        WarmedFonts().erase(warmed);
-    }
-    if (opened == nullptr) {
-        // At 72 points per inch a point size is a pixel size.
-        opened = TTF_OpenFont(file.c_str(), pixels);
-    }
+    const std::string file = MatchFontFile(family);
+    // At 72 points per inch a point size is a pixel size.
+    TTF_Font* opened = TTF_OpenFont(file.c_str(), pixels);
     if (opened == nullptr) {
         throw Exception("Cannot open font " + file + ": " + TTF_GetError());
     }
     TTF_SetFontHinting(opened, TTF_HINTING_LIGHT);
     fonts.emplace(key, opened);
     return opened;
-}
-
-void CloseWarmedFonts() noexcept
-{
-    for (auto& entry : WarmedFonts()) {
-        TTF_CloseFont(entry.second);
-    }
-    WarmedFonts().clear();
 }
 
 } // namespace
@@ -115,41 +82,10 @@ TextImage RenderText(const FontFamily& family, int pixels, const std::string& te
     return image;
 }
 
-void WarmFonts(const std::vector<std::string>& files) noexcept
-{
-    // The widgets' sizes are not known yet: any will do, as the faces and their
-    // shaping tables are the same at every size.
-    constexpr int AnySize = 14;
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
-        return;
-    }
-    for (const std::string& file : files) {
-        if (WarmedFonts().count(file) != 0) {
-            continue;
-        }
-        TTF_Font* font = TTF_OpenFont(file.c_str(), AnySize);
-        if (font == nullptr) {
-            continue;
-        }
-        if (SDL_Surface* sample = TTF_RenderUTF8_Blended(font, "Ağ", SDL_Color{255, 255, 255, 255})) {
-            SDL_FreeSurface(sample);
-        }
-        WarmedFonts().emplace(file, font);
-    }
-}
-
 bool CloseFonts() noexcept
 {
-    // Fonts opened ahead and never asked for go as well, once the prefetch is
-    // over: a sleeping loop never waits for it.
-    bool warmed = false;
-    if (!PrefetchRunning()) {
-        FinishPrefetch();
-        warmed = !WarmedFonts().empty();
-        CloseWarmedFonts();
-    }
     if (OpenFonts().empty()) {
-        return warmed;
+        return false;
     }
     for (auto& entry : OpenFonts()) {
         TTF_CloseFont(entry.second);
@@ -160,7 +96,6 @@ bool CloseFonts() noexcept
 
 void ReleaseFonts() noexcept
 {
-    FinishPrefetch(); // its fonts and the library are ours to close
     CloseFonts();
     if (TTF_WasInit() != 0) {
         TTF_Quit();
