@@ -56,6 +56,7 @@ struct TRect {
     int Top;
     int Right; // exclusive
     int Bottom; // exclusive
+    bool operator==(const TRect&) const = default;
 };
 
 // A view of a rectangle of a PixelBuffer with its own origin. The brush and pen

@@ -111,7 +111,7 @@ void TForm::Redraw(TRect r)
     }
     ComposeAll(r);
     if (!narrowed_) {
-        PresentRect(r);
+        window_->Present(buffer_, r);
         return;
     }
     std::erase_if(presentOnly_, [](const TRect& part) { return IsEmpty(part); });
@@ -200,11 +200,6 @@ void TForm::Compose(TControl& control, TRect clip)
     for (TControl* child : control.Children()) {
         Compose(*child, area);
     }
-}
-
-void TForm::PresentRect(TRect r)
-{
-    window_->Present(buffer_, r);
 }
 
 } // namespace kolvain

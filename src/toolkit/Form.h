@@ -87,7 +87,6 @@ private:
     // Composes r (all of the picture for a whole one) with the compose area set.
     void ComposeAll(TRect r);
     void Compose(TControl& control, TRect clip);
-    void PresentRect(TRect r);
 
     TApplication& application_;
     int pixelsPerInch_;

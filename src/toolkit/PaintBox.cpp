@@ -26,8 +26,7 @@ void TPaintBox::SetZoom(int zoom)
 
 void TPaintBox::UseCanvas(PixelBuffer& buffer, TRect r)
 {
-    if (canvas_ && buffer_ == &buffer && area_.Left == r.Left && area_.Top == r.Top && area_.Right == r.Right &&
-        area_.Bottom == r.Bottom) {
+    if (canvas_ && buffer_ == &buffer && area_ == r) {
         return;
     }
     const TColor pen = canvas_ ? canvas_->PenColor : 0x000000;
@@ -37,14 +36,6 @@ void TPaintBox::UseCanvas(PixelBuffer& buffer, TRect r)
     canvas_->BrushColor = brush;
     buffer_ = &buffer;
     area_ = r;
-}
-
-bool TPaintBox::Surface::operator==(const Surface& other) const
-{
-    return Pixels == other.Pixels && Width == other.Width && Height == other.Height &&
-        SmallPixels == other.SmallPixels && Area.Left == other.Area.Left && Area.Top == other.Area.Top &&
-        Area.Right == other.Area.Right && Area.Bottom == other.Area.Bottom && Zoom == other.Zoom &&
-        Picture == other.Picture;
 }
 
 void TPaintBox::ReportChanges(std::span<const TRect> parts)

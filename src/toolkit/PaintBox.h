@@ -48,7 +48,7 @@ private:
         TRect Area{0, 0, 0, 0};
         int Zoom = 1;
         std::uint64_t Picture = 0; // the form's, see TForm::PictureSerial
-        bool operator==(const Surface&) const;
+        bool operator==(const Surface&) const = default;
     };
 
     void UseCanvas(PixelBuffer& buffer, TRect r);

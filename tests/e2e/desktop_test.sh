@@ -54,6 +54,13 @@ wait_exit() {
   status=$exit_status
 }
 
+# Waits for the game to end after its window was WHAT from outside: code 0, nothing said.
+ends_quietly() {
+  wait_exit 5
+  (( status == 0 )) || fail "exit code $status after the window was $1: $(cat "$work/stderr")"
+  [[ ! -s "$work/stderr" ]] || fail "output after the window was $1: $(cat "$work/stderr")"
+}
+
 # Piece cells as "row,col" lines from a screenshot of the main window; at a zoom above 1 the
 # picture is sampled down to the normal size first: piece_cells NAME [ZOOM]
 piece_cells() {
@@ -101,9 +108,7 @@ part_identity() {
   [[ -n "$before" && "$after" == "$expected" ]] || fail "KP_Left moved $before to $after, expected $expected"
 
   xdotool windowclose "$win"
-  wait_exit 5
-  (( status == 0 )) || fail "exit code $status after the window was destroyed: $(cat "$work/stderr")"
-  [[ ! -s "$work/stderr" ]] || fail "output after the window was destroyed: $(cat "$work/stderr")"
+  ends_quietly destroyed
 }
 
 # The window's client killed (xkill): the game ends quietly with 0, as closed from outside.
@@ -111,9 +116,7 @@ part_killed() {
   start_game "$res"
   wait_main_window
   xdotool windowkill "$win"
-  wait_exit 5
-  (( status == 0 )) || fail "exit code $status after the window was killed: $(cat "$work/stderr")"
-  [[ ! -s "$work/stderr" ]] || fail "output after the window was killed: $(cat "$work/stderr")"
+  ends_quietly killed
 }
 
 # Without the soundtrack Start raises a box: a top-level window of its own beside the main one,

@@ -13,7 +13,7 @@ constexpr TRect BoxPlace{20, 10, 20 + 2 * 60, 10 + 2 * 45}; // 120 x 90, 60 x 45
 
 bool Same(TRect a, TRect b)
 {
-    return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
+    return a == b;
 }
 
 class PaintBoxTest : public ToolkitTest {
