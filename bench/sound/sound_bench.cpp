@@ -185,6 +185,8 @@ int main(int argc, char** argv)
 {
     // No sound card needed, and the game's relative paths find the build's res/.
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Present before any thread starts, so that the latency benchmark only replaces it.
+    ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
     std::filesystem::current_path(KOLVAIN_BUILD_DIR);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

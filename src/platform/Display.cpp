@@ -98,6 +98,22 @@ Millis Now() noexcept
 
 void OpenDisplay(const std::vector<FontFamily>& families)
 {
+    // The environment is settled before the first thread starts. Adding a
+    // variable reallocates the environment, and a thread reading it meanwhile
+    // (fontconfig and Xlib do) reads freed memory.
+    // Task bars and docks match the windows to the desktop entry by class (X11) and app id (Wayland).
+    setenv("SDL_VIDEO_X11_WMCLASS", "org.kolvain.Kolvain", 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", "org.kolvain.Kolvain", 0);
+    // A desktop window or nothing: never an invisible offscreen display, and no
+    // probing of Wayland without a compositor (its library complains on stderr).
+    // X first, as SDL would, but tried alone so that the compose table is skipped
+    // for X only. The environment's SDL_VIDEODRIVER still wins, as the tests' dummy
+    // driver needs.
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    const bool driverChosen = chosen != nullptr && *chosen != '\0';
+    const bool x11 = !driverChosen || std::strncmp(chosen, "x11", 3) == 0;
+    const bool skipped = SkipUnusedDesktopServices(x11);
+
     // The widgets' fonts are found while the display opens.
     PrefetchFonts(families);
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -108,35 +124,22 @@ void OpenDisplay(const std::vector<FontFamily>& families)
     // Closing the window is the form's business, not an end of the program by itself.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     InstallX11Handlers();
-    // Task bars and docks match the windows to the desktop entry by class (X11) and app id (Wayland).
-    setenv("SDL_VIDEO_X11_WMCLASS", "org.kolvain.Kolvain", 0);
-    setenv("SDL_VIDEO_WAYLAND_WMCLASS", "org.kolvain.Kolvain", 0);
-    // A desktop window or nothing: never an invisible offscreen display, and no
-    // probing of Wayland without a compositor (its library complains on stderr).
-    // X first, as SDL would, but tried alone so that the compose table is skipped
-    // for X only. The environment's SDL_VIDEODRIVER still wins, as the tests' dummy
-    // driver needs.
-    const char* chosen = std::getenv("SDL_VIDEODRIVER");
-    bool ready = false;
-    if (chosen != nullptr && *chosen != '\0') {
-        const bool x11 = std::strncmp(chosen, "x11", 3) == 0;
-        SkipUnusedDesktopServices(x11);
-        if (x11) {
-            StartReadingXResourcesDpi();
-        }
-        ready = Init();
-    } else {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        const bool skipped = SkipUnusedDesktopServices(true);
+    if (x11) {
         StartReadingXResourcesDpi(); // the desktop's scale, read while SDL connects
-        ready = Init();
-        if (!ready && std::getenv("WAYLAND_DISPLAY") != nullptr) {
-            if (skipped) {
-                unsetenv("XCOMPOSEFILE");
-            }
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
-            ready = Init();
+    }
+    if (!driverChosen) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
+    bool ready = Init();
+    if (!ready && !driverChosen && std::getenv("WAYLAND_DISPLAY") != nullptr) {
+        if (skipped) {
+            // Nothing may read the environment while it changes.
+            AwaitFontLookup();
+            AwaitXResourcesDpi();
+            unsetenv("XCOMPOSEFILE");
         }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+        ready = Init();
     }
     if (!ready) {
         throw Exception(std::string("cannot open a display (") + SDL_GetError() + ")");

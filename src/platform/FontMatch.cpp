@@ -77,6 +77,13 @@ void PrefetchFonts(const std::vector<FontFamily>& families)
     Pending() = std::async(std::launch::async, [families] { return MatchAll(families); });
 }
 
+void AwaitFontLookup() noexcept
+{
+    if (Pending().valid()) {
+        Pending().wait();
+    }
+}
+
 std::string MatchFontFile(const FontFamily& family)
 {
     FontFiles& known = Known();

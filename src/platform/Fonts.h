@@ -10,6 +10,8 @@ namespace kolvain::platform {
 // Starts looking up families in the background, so that the first
 // MatchFontFile for them need not wait for the font configuration to load.
 void PrefetchFonts(const std::vector<FontFamily>& families);
+// Returns once that lookup, if any, has finished; its answer is kept.
+void AwaitFontLookup() noexcept;
 
 // Closes the fonts opened so far, and the font library with them.
 void ReleaseFonts() noexcept;

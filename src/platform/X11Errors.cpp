@@ -262,6 +262,13 @@ void StartReadingXResourcesDpi() noexcept
     }
 }
 
+void AwaitXResourcesDpi() noexcept
+{
+    if (xftDpi.valid()) {
+        xftDpi.wait();
+    }
+}
+
 int XResourcesDpi() noexcept
 {
     const char* driver = SDL_GetCurrentVideoDriver();

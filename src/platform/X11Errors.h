@@ -42,6 +42,8 @@ InputWait WaitForX11Input(SDL_Window* window, int timeoutMs) noexcept;
 // scale) on a thread, over a short connection of its own, while SDL opens the
 // display; call it after InstallX11Handlers.
 void StartReadingXResourcesDpi() noexcept;
+// Returns once that reading, if any, has finished; its answer is kept.
+void AwaitXResourcesDpi() noexcept;
 // Xft.dpi, waiting for that reading if one was started; 0 when not on X11 or not set.
 int XResourcesDpi() noexcept;
 

@@ -10,6 +10,10 @@ WindowTest::WindowTest()
     // Never a real display or sound card, whatever the environment says.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Set before the first thread starts, so that a test that chooses the disk
+    // driver later only replaces it: adding a variable reallocates the environment
+    // under the threads that read it.
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     app.Initialize("/usr/games/kolvain.bin");
 }
 
