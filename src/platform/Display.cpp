@@ -11,6 +11,7 @@
 #include "platform/Fonts.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
+#include "platform/QuitSignals.h"
 #include "platform/Windows.h"
 #include "platform/X11Errors.h"
 #include "toolkit/Exception.h"
@@ -123,6 +124,9 @@ void OpenDisplay(const std::vector<FontFamily>& families)
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Closing the window is the form's business, not an end of the program by itself.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // SIGINT and SIGTERM come as a quit through our own handler, which also wakes the wait.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    CatchQuitSignals();
     InstallX11Handlers();
     if (x11) {
         StartReadingXResourcesDpi(); // the desktop's scale, read while SDL connects
@@ -196,8 +200,8 @@ int DesktopPixelsPerInch() noexcept
 
 bool WaitEvent(Event& event, std::optional<Millis> timeout)
 {
-    // A quit from a signal that comes just before an X wait is only seen at the
-    // next look: an endless wait looks again this often.
+    // Where SDL waits (not on X), a signal is only seen when its wait ends: an
+    // endless wait ends this often.
     constexpr Millis SignalLook = 1000;
     // Text is rendered in bursts (a window's captions, a new score): the fonts
     // for it are let go before the program sleeps, and the freed pages go back.
@@ -206,6 +210,10 @@ bool WaitEvent(Event& event, std::optional<Millis> timeout)
     }
     const Millis start = Now();
     for (;;) {
+        if (TakeQuitSignal()) {
+            event = {Event::Type::Quit};
+            return true;
+        }
         if (const std::uint32_t lost = TakeLostWindow()) {
             event = {Event::Type::Destroyed, lost};
             return true;
@@ -216,18 +224,18 @@ bool WaitEvent(Event& event, std::optional<Millis> timeout)
         // What SDL already holds comes first, without asking the window system.
         if (SDL_PeepEvents(&raw, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) {
             const Millis slice = std::min(left, SignalLook);
-            const InputWait waited = WaitForX11Input(AnyOpenWindow(), static_cast<int>(slice));
+            const InputWait waited = WaitForX11Input(AnyOpenWindow(), static_cast<int>(slice), QuitSignalFd());
+            bool got = false;
             if (waited == InputWait::Unknown) {
-                const int got = timeout ? SDL_WaitEventTimeout(&raw, static_cast<int>(std::min<Millis>(left, INT_MAX)))
-                                        : SDL_WaitEvent(&raw);
-                if (got == 0) {
-                    return false;
-                }
-            } else {
-                if (waited == InputWait::TimedOut && timeout && slice >= left) {
-                    return false;
-                }
+                got = SDL_WaitEventTimeout(&raw, static_cast<int>(slice)) != 0;
+            } else if (waited == InputWait::Arrived) {
                 SDL_PumpEvents();
+                continue;
+            }
+            if (!got) {
+                if (timeout && slice >= left) {
+                    return false;
+                }
                 continue;
             }
         }

@@ -202,7 +202,7 @@ std::uint32_t TakeLostWindow() noexcept
     return 0;
 }
 
-InputWait WaitForX11Input(SDL_Window* window, int timeoutMs) noexcept
+InputWait WaitForX11Input(SDL_Window* window, int timeoutMs, int alsoFd) noexcept
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -214,9 +214,9 @@ InputWait WaitForX11Input(SDL_Window* window, int timeoutMs) noexcept
     if (XPending(display) > 0) {
         return InputWait::Arrived;
     }
-    pollfd connection{ConnectionNumber(display), POLLIN, 0};
-    // An error or a signal (SDL turns SIGINT and SIGTERM into a quit) is for SDL to look at.
-    return poll(&connection, 1, timeoutMs) == 0 ? InputWait::TimedOut : InputWait::Arrived;
+    pollfd ends[2] = {{ConnectionNumber(display), POLLIN, 0}, {alsoFd, POLLIN, 0}};
+    // An error or an interrupted wait is for the caller to look at too.
+    return poll(ends, alsoFd >= 0 ? 2 : 1, timeoutMs) == 0 ? InputWait::TimedOut : InputWait::Arrived;
 }
 
 namespace {

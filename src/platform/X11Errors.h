@@ -30,13 +30,13 @@ std::uint32_t TakeLostWindow() noexcept;
 
 enum class InputWait {
     Unknown,  // not on X: SDL must wait
-    Arrived,  // the connection has something for SDL to read (or a signal came)
+    Arrived,  // the connection has something for SDL to read, or `alsoFd` is readable
     TimedOut, // nothing came in the time
 };
 // Waits up to timeoutMs (-1: no limit) for anything on the X connection of
-// `window`. SDL's own wait looks at the connection a dozen times each call,
+// `window`, or on `alsoFd` unless it is -1. SDL's own wait looks at the connection a dozen times each call,
 // and the loop wakes 20 times a second during a game only to find its timer due.
-InputWait WaitForX11Input(SDL_Window* window, int timeoutMs) noexcept;
+InputWait WaitForX11Input(SDL_Window* window, int timeoutMs, int alsoFd) noexcept;
 
 // Starts reading Xft.dpi from the X resources (what desktops set for their
 // scale) on a thread, over a short connection of its own, while SDL opens the

@@ -1,4 +1,7 @@
 // The SDL back end on the dummy display: its events reach the forms as the toolkit's.
+#include <chrono>
+#include <csignal>
+#include <thread>
 #include <vector>
 
 #include "WindowTest.h"
@@ -53,6 +56,18 @@ TEST_F(PlatformTest, ClosingTheWindowClosesTheMainForm)
     event.window.windowID = form.WindowId();
     SDL_PushEvent(&event);
     EXPECT_TRUE(RunUntil([&] { return app.Terminated(); }));
+}
+
+TEST_F(PlatformTest, ASigtermOnAnyThreadEndsTheProgramAsAQuit)
+{
+    // Delivered to a thread that is not the loop's, as the kernel may choose to.
+    std::thread other([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::raise(SIGTERM);
+    });
+    const bool ended = RunUntil([&] { return app.Terminated(); });
+    other.join();
+    EXPECT_TRUE(ended);
 }
 
 TEST_F(PlatformTest, WaitsForTheNextDeadlineInsteadOfSpinning)
