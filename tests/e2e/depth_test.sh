@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The real game on X screens of depth 24, 30 and 8: the picture is drawn and nothing is said
+# The real game on X screens of depth 24, 16, 30 and 8: the picture is drawn and nothing is said
 # on standard error; made larger from outside (a window manager's full screen or maximise),
 # the window shows the picture centred on black, and a click on Exit there still ends the game.
 #   depth_test.sh GAME [RES_DIR]
@@ -40,7 +40,7 @@ export SDL_AUDIODRIVER=dummy
 cd "$work"
 [[ -n "$res" && -d "$res" ]] && ln -s "$res" res
 
-for depth in 24 30 8; do
+for depth in 24 16 30 8; do
   start_xserver "$depth"
   "$game" 2>"$work/stderr" &
   game_pid=$!
@@ -75,4 +75,4 @@ for depth in 24 30 8; do
   (( exit_status == 0 )) || { cat "$work/stderr" >&2; fail "depth $depth: exit code $exit_status after Exit"; }
   stop_xserver
 done
-echo "PASS: the picture on X screens of depth 24, 30 and 8, and centred on black in a larger window"
+echo "PASS: the picture on X screens of depth 24, 16, 30 and 8, and centred on black in a larger window"

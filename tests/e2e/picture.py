@@ -5,10 +5,12 @@ where or as large as the game asked.
 
 prints "LEFT TOP WIDTH HEIGHT COUNT" of the pure blue (0000FF) pixels, which are the left
 group box and nothing else; with a rectangle, then how many pixels outside it are not black.
+Channels within 8 of 0 or 255 count as those: a depth-16 screen's black reads as 8, 0, 8.
 """
 import sys
 
 BLUE = b"\x00\x00\xff"
+SNAP = bytes(0 if v <= 8 else 255 if v >= 247 else v for v in range(256))
 
 
 def read(path):
@@ -17,7 +19,7 @@ def read(path):
     fields = data.split(maxsplit=4)
     assert fields[0] == b"P6" and fields[3] == b"255", "not an 8-bit binary PPM"
     width, height = int(fields[1]), int(fields[2])
-    return width, height, fields[4]
+    return width, height, fields[4].translate(SNAP)
 
 
 def panel(width, height, pixels):
