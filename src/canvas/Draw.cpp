@@ -6,24 +6,6 @@
 
 namespace kolvain {
 
-TRect Intersect(TRect a, TRect b) noexcept
-{
-    return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-            std::min(a.Bottom, b.Bottom)};
-}
-
-TRect Union(TRect a, TRect b) noexcept
-{
-    if (IsEmpty(a)) {
-        return b;
-    }
-    if (IsEmpty(b)) {
-        return a;
-    }
-    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-            std::max(a.Bottom, b.Bottom)};
-}
-
 void FillClipped(PixelBuffer& buffer, TRect r, TColor color, TRect clip) noexcept
 {
     const TRect area = Intersect(Intersect(r, clip), {0, 0, buffer.Width(), buffer.Height()});

@@ -1,6 +1,7 @@
 // Rectangle arithmetic and the clipped drawing (fills, edges, copies, text) the widgets use on a pixel buffer.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -21,9 +22,22 @@ inline constexpr TColor clBtnText = clBlack;
 inline constexpr TColor clWindowText = clBlack;
 
 constexpr bool IsEmpty(TRect r) noexcept { return r.Right <= r.Left || r.Bottom <= r.Top; }
-TRect Intersect(TRect a, TRect b) noexcept;
+// Inline: the playfield painter calls these for every rectangle of every frame.
+constexpr TRect Intersect(TRect a, TRect b) noexcept
+{
+    return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+}
 // The smallest rectangle holding both; an empty one does not count.
-TRect Union(TRect a, TRect b) noexcept;
+constexpr TRect Union(TRect a, TRect b) noexcept
+{
+    if (IsEmpty(a)) {
+        return b;
+    }
+    if (IsEmpty(b)) {
+        return a;
+    }
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
+}
 constexpr TRect Offset(TRect r, int dx, int dy) noexcept
 {
     return {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};

@@ -1,5 +1,6 @@
 // What the X11 video driver needs beyond SDL: error handling, windows lost from outside, the X
-// resources' scale, a cheap wait for input. Private to the platform; every function is harmless under another driver.
+// resources' scale, a cheap wait for input. Private to the platform; every function is harmless
+// under another driver.
 #pragma once
 
 #include <SDL.h>
@@ -34,8 +35,9 @@ enum class InputWait {
     TimedOut, // nothing came in the time
 };
 // Waits up to timeoutMs (-1: no limit) for anything on the X connection of
-// `window`, or on `alsoFd` unless it is -1. SDL's own wait looks at the connection a dozen times each call,
-// and the loop wakes 20 times a second during a game only to find its timer due.
+// `window`, or on `alsoFd` unless it is -1. SDL's own wait looks at the
+// connection a dozen times each call, and the loop wakes 20 times a second
+// during a game only to find its timer due.
 InputWait WaitForX11Input(SDL_Window* window, int timeoutMs, int alsoFd) noexcept;
 
 // Starts reading Xft.dpi from the X resources (what desktops set for their

@@ -19,7 +19,6 @@ using namespace playfield;
 
 namespace {
 
-// Small and hot: kept here where they inline, for the hundred rectangles of a frame.
 constexpr int Area(TRect r) noexcept
 {
     return IsEmpty(r) ? 0 : (r.Right - r.Left) * (r.Bottom - r.Top);
@@ -27,18 +26,7 @@ constexpr int Area(TRect r) noexcept
 
 constexpr bool Overlap(TRect a, TRect b) noexcept
 {
-    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
-}
-
-// The bounds of two non-empty rectangles.
-constexpr TRect Bounds(TRect a, TRect b) noexcept
-{
-    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
-}
-
-constexpr TRect Clipped(TRect r, TRect to) noexcept
-{
-    return {std::max(r.Left, to.Left), std::max(r.Top, to.Top), std::min(r.Right, to.Right), std::min(r.Bottom, to.Bottom)};
+    return !IsEmpty(Intersect(a, b));
 }
 
 // Reported rectangles that waste no more than this many pixels by joining are
@@ -73,11 +61,7 @@ TColor FinalBrush(const Game& game, const Marks& marks)
                 return Colors[*cell];
         }
     }
-    for (auto it = marks.rbegin(); it != marks.rend(); ++it) {
-        if (it->Drawn)
-            return it->Grey;
-    }
-    return Black;
+    return CellPen(marks, Black);
 }
 
 // Redraws only the one-pixel outline of a cell whose inside is as it was.
@@ -96,10 +80,7 @@ void PlayfieldPainter::Paint(Canvas& canvas, int w, int h, const Game& game, con
         return;
     }
     const TRect field{0, 0, w, h};
-    StarMarks marks;
-    const float reach = Reach(w, h);
-    for (std::size_t i = 0; i < marks.size(); ++i)
-        marks[i].Drawn = PlaceStar(stars[i], w, h, reach, marks[i].X, marks[i].Y, marks[i].Grey);
+    const StarMarks marks = MarkStars(stars, w, h);
     const TColor cellPen = CellPen(marks, canvas.PenColor);
     TopCells(game, nextTop_);
     dirty_.clear();
@@ -114,14 +95,14 @@ void PlayfieldPainter::Paint(Canvas& canvas, int w, int h, const Game& game, con
             continue;
         const TRect before = StarSquare(was.X, was.Y);
         const TRect after = StarSquare(is.X, is.Y);
-        if (was.Drawn && is.Drawn && Area(Bounds(before, after)) <= 2 * Area(before) + CheapWaste) {
-            dirty_.push_back(Clipped(Bounds(before, after), field));
+        if (was.Drawn && is.Drawn && Area(Union(before, after)) <= 2 * Area(before) + CheapWaste) {
+            dirty_.push_back(Intersect(Union(before, after), field));
             continue;
         }
         if (was.Drawn)
-            dirty_.push_back(Clipped(before, field));
+            dirty_.push_back(Intersect(before, field));
         if (is.Drawn)
-            dirty_.push_back(Clipped(after, field));
+            dirty_.push_back(Intersect(after, field));
     }
 
     // Cells: a new cell on top is repainted whole; with a new pen every other
@@ -137,7 +118,7 @@ void PlayfieldPainter::Paint(Canvas& canvas, int w, int h, const Game& game, con
             const auto at = static_cast<std::size_t>(row * columns_ + column);
             const bool content = nextTop_[at] != top_[at];
             if (content) {
-                dirty_.push_back(Clipped(CellSquare(column, row), field));
+                dirty_.push_back(Intersect(CellSquare(column, row), field));
             } else if (penChanged && nextTop_[at] != 0) {
                 Outline(canvas, column, row);
             } else {
@@ -148,7 +129,7 @@ void PlayfieldPainter::Paint(Canvas& canvas, int w, int h, const Game& game, con
         }
         if (last < 0)
             continue;
-        const TRect span = Clipped({first * CellSize, row * CellSize, (last + 1) * CellSize, (row + 1) * CellSize}, field);
+        const TRect span = Intersect(Union(CellSquare(first, row), CellSquare(last, row)), field);
         if (!IsEmpty(rows) && rows.Left == span.Left && rows.Right == span.Right && rows.Bottom == span.Top) {
             rows.Bottom = span.Bottom;
         } else {
@@ -182,15 +163,20 @@ void PlayfieldPainter::PaintWhole(Canvas& canvas, int w, int h, const Game& game
     top_.resize(squares);
     nextTop_.resize(squares);
     TopCells(game, top_);
-    const float reach = Reach(w, h);
-    for (std::size_t i = 0; i < marks_.size(); ++i) {
-        marks_[i] = StarMark{};
-        marks_[i].Drawn = PlaceStar(stars[i], w, h, reach, marks_[i].X, marks_[i].Y, marks_[i].Grey);
-    }
+    marks_ = MarkStars(stars, w, h);
     cellPen_ = canvas.PenColor; // what the cells were outlined with
     painted_ = true;
     changed_.clear();
     AddChanged({0, 0, std::max(w, 0), std::max(h, 0)});
+}
+
+PlayfieldPainter::StarMarks PlayfieldPainter::MarkStars(const TStars& stars, int w, int h)
+{
+    StarMarks marks{};
+    const float reach = Reach(w, h);
+    for (std::size_t i = 0; i < marks.size(); ++i)
+        marks[i].Drawn = PlaceStar(stars[i], w, h, reach, marks[i].X, marks[i].Y, marks[i].Grey);
+    return marks;
 }
 
 void PlayfieldPainter::TopCells(const Game& game, std::vector<ColorIndex>& top) const
@@ -251,14 +237,14 @@ void PlayfieldPainter::AddChanged(TRect r)
     TRect* best = nullptr;
     int bestGrowth = 0;
     for (TRect& c : changed_) {
-        const int growth = Area(Bounds(c, r)) - Area(c);
+        const int growth = Area(Union(c, r)) - Area(c);
         if (best == nullptr || growth < bestGrowth) {
             best = &c;
             bestGrowth = growth;
         }
     }
     if (best != nullptr && (bestGrowth - Area(r) <= CheapWaste || changed_.size() >= MaxChanged)) {
-        *best = Bounds(*best, r);
+        *best = Union(*best, r);
         return;
     }
     changed_.push_back(r);
@@ -274,7 +260,7 @@ void PlayfieldPainter::MergeOverlapping()
             for (std::size_t j = i + 1; j < changed_.size() && !merged; ++j) {
                 if (!Overlap(changed_[i], changed_[j]))
                     continue;
-                changed_[i] = Bounds(changed_[i], changed_[j]);
+                changed_[i] = Union(changed_[i], changed_[j]);
                 changed_.erase(changed_.begin() + static_cast<std::ptrdiff_t>(j));
                 merged = true;
             }

@@ -39,6 +39,7 @@ private:
     };
     using StarMarks = std::array<StarMark, StarCount>;
 
+    static StarMarks MarkStars(const TStars& stars, int w, int h);
     void PaintWhole(Canvas& canvas, int w, int h, const Game& game, const TStars& stars);
     void Remember(const StarMarks& marks, TColor cellPen);
     // Grid squares covering the canvas, each holding the colour index of the cell
