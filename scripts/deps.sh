@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libmpg123-dev
-          libfontconfig-dev libx11-dev fonts-dejavu-core lame)
+          libfontconfig-dev libx11-dev libxext-dev fonts-dejavu-core lame)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-xserver-utils
              imagemagick python3 desktop-file-utils appstream sox

@@ -1,5 +1,5 @@
-// SDL windows drawn through their software surface, updated rectangle by rectangle; where
-// SDL has no such surface (Wayland, X screens of depth 30 or 8) through what the system offers.
+// SDL windows drawn rectangle by rectangle: on X through frames of our own, elsewhere through
+// SDL's software surface, and where SDL has no such surface (Wayland) through a renderer.
 #include <SDL.h>
 
 #include <algorithm>
@@ -319,16 +319,18 @@ NativeWindow::NativeWindow(const Options& options) : impl_(std::make_unique<Impl
     if (impl_->Window == nullptr) {
         throw Exception(std::string("Cannot create window: ") + SDL_GetError());
     }
-    // X gives every window a surface SDL fills, in all but unusual pixel layouts
-    // (depth 30, 8): those get frames of our own. Other window systems are asked for
-    // a surface at once, and where there is none (Wayland) a renderer draws.
+    // On X our own frames in shared memory, where the window's pixels are laid out as
+    // ours, spare the round trip that ends each of SDL's surface updates. SDL's surface
+    // serves the other usual layouts (depth 16, a server elsewhere); in those it has
+    // none for (depth 30, 8) our frames convert. Other window systems are asked for a
+    // surface at once, and where there is none (Wayland) a renderer draws.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
-        if (SDL_GetWindowPixelFormat(impl_->Window) == SDL_PIXELFORMAT_UNKNOWN) {
-            impl_->Frames = XFrames::For(impl_->Window, options.Width, options.Height);
-            if (impl_->Frames == nullptr) {
-                impl_->MakeRenderer();
-            }
+        const bool sdlDraws = SDL_GetWindowPixelFormat(impl_->Window) != SDL_PIXELFORMAT_UNKNOWN;
+        impl_->Frames = XFrames::For(impl_->Window, options.Width, options.Height,
+                                     sdlDraws ? XFrames::Layout::Ours : XFrames::Layout::Any);
+        if (impl_->Frames == nullptr && !sdlDraws) {
+            impl_->MakeRenderer();
         }
     } else if (SDL_GetWindowSurface(impl_->Window) == nullptr) {
         impl_->MakeRenderer();
@@ -378,7 +380,10 @@ void NativeWindow::Present(const PixelBuffer& picture, std::span<const TRect> pa
 
 std::uint32_t* NativeWindow::Pixels() noexcept
 {
-    if (impl_->Renderer != nullptr || impl_->Frames != nullptr) {
+    if (impl_->Frames != nullptr) {
+        return impl_->Frames->Pixels();
+    }
+    if (impl_->Renderer != nullptr) {
         return nullptr;
     }
     // SDL makes a new surface (and frees the old) when the window has a new size.

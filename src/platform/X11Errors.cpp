@@ -78,8 +78,16 @@ bool IsRetired(const Watched& w)
     return w.Now == Watched::State::Retired;
 }
 
+// The trap set on this thread: the extension whose errors are counted (-1: none).
+thread_local int trappedOpcode = -1;
+thread_local int trapped = 0;
+
 int HandleError(Display* display, XErrorEvent* error)
 {
+    if (error->request_code == trappedOpcode) {
+        ++trapped;
+        return 0;
+    }
     // SDL wakes its waiting event loop by sending a message to a window over a
     // second connection; when that window is destroyed in the same instant the
     // server may run the destroy first and answer BadWindow, which Xlib's default
@@ -133,6 +141,23 @@ void InstallX11Handlers() noexcept
         previous = XSetErrorHandler(HandleError);
         XSetIOErrorHandler(HandleIOError);
     }
+}
+
+X11ErrorTrap::X11ErrorTrap(int majorOpcode) noexcept : outerOpcode_(trappedOpcode), outerCaught_(trapped)
+{
+    trappedOpcode = majorOpcode;
+    trapped = 0;
+}
+
+X11ErrorTrap::~X11ErrorTrap()
+{
+    trappedOpcode = outerOpcode_;
+    trapped = outerCaught_;
+}
+
+int X11ErrorTrap::Caught() const noexcept
+{
+    return trapped;
 }
 
 void WatchWindow(SDL_Window* window) noexcept

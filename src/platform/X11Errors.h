@@ -18,6 +18,24 @@ namespace kolvain::platform {
 // else with one line on standard error and status 1 (the display is gone).
 void InstallX11Handlers() noexcept;
 
+// While it lives, X errors raised on this thread by the requests of one
+// extension (its major opcode) are counted instead of reported: for a request
+// the server may refuse, such as attaching shared memory over a connection that
+// cannot share it. Errors come at the next round trip; make one before asking.
+class X11ErrorTrap {
+public:
+    explicit X11ErrorTrap(int majorOpcode) noexcept;
+    ~X11ErrorTrap();
+    X11ErrorTrap(const X11ErrorTrap&) = delete;
+    X11ErrorTrap& operator=(const X11ErrorTrap&) = delete;
+
+    int Caught() const noexcept;
+
+private:
+    int outerOpcode_;
+    int outerCaught_;
+};
+
 // Follows the X window behind a window we just made, so that its destruction
 // from outside is noticed.
 void WatchWindow(SDL_Window* window) noexcept;

@@ -1,16 +1,23 @@
-// Frames converted to an X visual's own masks and put on the window with Xlib.
+// Frames in shared memory or our own, in an X visual's own layout, put on the window with Xlib.
 #include "platform/XFrames.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
+
+#include "platform/X11Errors.h"
 
 namespace kolvain::platform {
 
@@ -66,31 +73,106 @@ void StraightRamps(::Display* display, Colormap map, const Visual& visual)
     XStoreColors(display, map, cells.data(), static_cast<int>(cells.size()));
 }
 
+// Shared memory reaches only a server on this machine: over a network the
+// segment's number would name some other process's memory there.
+bool CanShareMemory(::Display* display)
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (getsockname(ConnectionNumber(display), reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        address.ss_family != AF_UNIX) {
+        return false;
+    }
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    return XQueryExtension(display, "MIT-SHM", &opcode, &event, &error) != 0;
+}
+
+// Laid out as our pixels, 0x00RRGGBB in a 32-bit word of this machine's byte
+// order, row after row with nothing between.
+bool LaidOutAsOurs(const XImage& image, int width)
+{
+    constexpr int ourByteOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    return image.depth == 24 && image.bits_per_pixel == 32 && image.byte_order == ourByteOrder &&
+        image.red_mask == 0xFF0000 && image.green_mask == 0x00FF00 && image.blue_mask == 0x0000FF &&
+        image.bytes_per_line == width * 4;
+}
+
 } // namespace
 
 struct XFrames::State {
     ::Display* Display = nullptr;
     ::Window Window = 0;
     GC Gc = nullptr;
-    XImage* Image = nullptr; // the picture's size, over Data
+    XImage* Image = nullptr; // the picture's size, over Data or the shared segment
     std::vector<char> Data;
+    XShmSegmentInfo Segment{};
+    bool Shared = false;
+    bool Ours = false; // the image is laid out as our pixels
     ChannelTable Red{};
     ChannelTable Green{};
     ChannelTable Blue{};
 
     ~State()
     {
+        if (Shared) {
+            XShmDetach(Display, &Segment);
+            shmdt(Segment.shmaddr);
+        }
         if (Image != nullptr) {
-            Image->data = nullptr; // Data owns the pixels
+            Image->data = nullptr; // Data or the segment owns the pixels
             XDestroyImage(Image);
         }
         if (Gc != nullptr) {
             XFreeGC(Display, Gc);
         }
     }
+
+    // An image in a segment of shared memory that the server has attached; false,
+    // with nothing made, where it cannot be had.
+    bool MakeShared(Visual* visual, int depth, int width, int height)
+    {
+        if (!CanShareMemory(Display)) {
+            return false;
+        }
+        XImage* image = XShmCreateImage(Display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &Segment,
+                                        static_cast<unsigned>(width), static_cast<unsigned>(height));
+        if (image == nullptr) {
+            return false;
+        }
+        const auto bytes = static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(height);
+        Segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        Segment.shmaddr = Segment.shmid >= 0 ? static_cast<char*>(shmat(Segment.shmid, nullptr, 0)) : nullptr;
+        bool attached = false;
+        if (Segment.shmaddr != nullptr && Segment.shmaddr != reinterpret_cast<char*>(-1)) {
+            Segment.readOnly = False;
+            int opcode = 0;
+            int event = 0;
+            int error = 0;
+            XQueryExtension(Display, "MIT-SHM", &opcode, &event, &error);
+            const X11ErrorTrap trap(opcode);
+            attached = XShmAttach(Display, &Segment) != 0 && XSync(Display, False) != 0 && trap.Caught() == 0;
+            if (!attached) {
+                shmdt(Segment.shmaddr);
+            }
+        }
+        if (Segment.shmid >= 0) {
+            // Freed with the last detach, the server's or ours, however the game ends.
+            shmctl(Segment.shmid, IPC_RMID, nullptr);
+        }
+        if (!attached) {
+            XDestroyImage(image);
+            return false;
+        }
+        image->data = Segment.shmaddr;
+        Image = image;
+        Shared = true;
+        return true;
+    }
 };
 
-std::unique_ptr<XFrames> XFrames::For(SDL_Window* window, int width, int height)
+std::unique_ptr<XFrames> XFrames::For(SDL_Window* window, int width, int height, Layout layout)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -110,17 +192,27 @@ std::unique_ptr<XFrames> XFrames::For(SDL_Window* window, int width, int height)
     if (visual->c_class != TrueColor && visual->c_class != DirectColor) {
         return nullptr;
     }
+    if (state->MakeShared(visual, attributes.depth, width, height)) {
+        state->Ours = LaidOutAsOurs(*state->Image, width);
+    }
+    if (layout == Layout::Ours && !state->Ours) {
+        return nullptr; // SDL's surface serves as well
+    }
+    if (!state->Shared) {
+        state->Image = XCreateImage(state->Display, visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
+                                    nullptr, static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+        if (state->Image == nullptr) {
+            return nullptr;
+        }
+        state->Data.resize(static_cast<std::size_t>(state->Image->bytes_per_line) * static_cast<std::size_t>(height));
+        state->Image->data = state->Data.data();
+    }
     if (visual->c_class == DirectColor) {
         StraightRamps(state->Display, attributes.colormap, *visual);
     }
-    state->Image = XCreateImage(state->Display, visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
-                                nullptr, static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
-    if (state->Image == nullptr) {
-        return nullptr;
-    }
-    state->Data.resize(static_cast<std::size_t>(state->Image->bytes_per_line) * static_cast<std::size_t>(height));
-    state->Image->data = state->Data.data();
-    state->Gc = XCreateGC(state->Display, state->Window, 0, nullptr);
+    XGCValues values{};
+    values.graphics_exposures = False;
+    state->Gc = XCreateGC(state->Display, state->Window, GCGraphicsExposures, &values);
     state->Red = Channel(visual->red_mask);
     state->Green = Channel(visual->green_mask);
     state->Blue = Channel(visual->blue_mask);
@@ -131,18 +223,40 @@ XFrames::XFrames(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 XFrames::~XFrames() = default;
 
+std::uint32_t* XFrames::Pixels() noexcept
+{
+    return state_->Ours ? reinterpret_cast<std::uint32_t*>(state_->Image->data) : nullptr;
+}
+
 void XFrames::Put(const PixelBuffer& picture, TRect r, int x, int y)
 {
     State& s = *state_;
-    for (int row = r.Top; row < r.Bottom; ++row) {
-        const std::uint32_t* from = picture.Data() + static_cast<std::size_t>(row) * picture.Width();
-        for (int column = r.Left; column < r.Right; ++column) {
-            const std::uint32_t rgb = from[column];
-            XPutPixel(s.Image, column, row, s.Red[(rgb >> 16) & 0xFF] | s.Green[(rgb >> 8) & 0xFF] | s.Blue[rgb & 0xFF]);
+    if (s.Ours) {
+        if (picture.Data() != Pixels()) {
+            for (int row = r.Top; row < r.Bottom; ++row) {
+                const std::size_t start = static_cast<std::size_t>(row) * picture.Width() + r.Left;
+                std::memcpy(Pixels() + start, picture.Data() + start,
+                            static_cast<std::size_t>(r.Right - r.Left) * sizeof(std::uint32_t));
+            }
+        }
+    } else {
+        for (int row = r.Top; row < r.Bottom; ++row) {
+            const std::uint32_t* from = picture.Data() + static_cast<std::size_t>(row) * picture.Width();
+            for (int column = r.Left; column < r.Right; ++column) {
+                const std::uint32_t rgb = from[column];
+                XPutPixel(s.Image, column, row, s.Red[(rgb >> 16) & 0xFF] | s.Green[(rgb >> 8) & 0xFF] | s.Blue[rgb & 0xFF]);
+            }
         }
     }
-    XPutImage(s.Display, s.Window, s.Gc, s.Image, r.Left, r.Top, x + r.Left, y + r.Top,
-              static_cast<unsigned>(r.Right - r.Left), static_cast<unsigned>(r.Bottom - r.Top));
+    const auto w = static_cast<unsigned>(r.Right - r.Left);
+    const auto h = static_cast<unsigned>(r.Bottom - r.Top);
+    if (s.Shared) {
+        // Read by the server when it gets there: a later frame drawn meanwhile in the
+        // same place is put again right after, so the window always ends on the last.
+        XShmPutImage(s.Display, s.Window, s.Gc, s.Image, r.Left, r.Top, x + r.Left, y + r.Top, w, h, False);
+    } else {
+        XPutImage(s.Display, s.Window, s.Gc, s.Image, r.Left, r.Top, x + r.Left, y + r.Top, w, h);
+    }
 }
 
 void XFrames::Black(TRect r)

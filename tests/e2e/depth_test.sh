@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The real game on X screens of depth 24, 16, 30 and 8: the picture is drawn and nothing is said
+# The real game on X screens of depth 24, 16, 30 and 8, and of depth 24 on a server that
+# shares no memory with its clients (as one across a network): the picture is drawn and nothing is said
 # on standard error; made larger from outside (a window manager's full screen or maximise),
 # the window shows the picture centred on black, and a click on Exit there still ends the game.
 #   depth_test.sh GAME [RES_DIR]
@@ -40,8 +41,9 @@ export SDL_AUDIODRIVER=dummy
 cd "$work"
 [[ -n "$res" && -d "$res" ]] && ln -s "$res" res
 
-for depth in 24 16 30 8; do
-  start_xserver "$depth"
+for depth in 24 16 30 8 "24 -extension MIT-SHM"; do
+  read -ra screen <<<"$depth"
+  start_xserver "${screen[@]}"
   "$game" 2>"$work/stderr" &
   game_pid=$!
   win=
@@ -75,4 +77,4 @@ for depth in 24 16 30 8; do
   (( exit_status == 0 )) || { cat "$work/stderr" >&2; fail "depth $depth: exit code $exit_status after Exit"; }
   stop_xserver
 done
-echo "PASS: the picture on X screens of depth 24, 16, 30 and 8, and centred on black in a larger window"
+echo "PASS: the picture on X screens of depth 24, 16, 30 and 8, with and without shared memory, and centred on black in a larger window"

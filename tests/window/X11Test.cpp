@@ -6,7 +6,14 @@
 #include <cstdlib>
 
 #include "AppTest.h"
+#include "platform/Platform.h"
 #include "toolkit/Timer.h"
+
+// Last: Xlib's macros (None, Bool, Status) would rewrite the headers above.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace kolvain {
 namespace {
@@ -45,6 +52,50 @@ TEST_F(X11Test, ASigtermHandledWhileTheLoopIsBusyStillEndsIt)
     ticking.SetOnTimer([] {});
     EXPECT_TRUE(RunUntil([&] { return app.Terminated(); }, 2000));
     EXPECT_TRUE(raised);
+}
+
+// A frame goes out without waiting for the server (waiting would wake the loop a
+// second time every frame), and each part lands in its place: the read back, a
+// round trip on the same connection, comes after every put.
+TEST_F(X11Test, FramesGoOutWithoutARoundTripAndEveryPartLands)
+{
+    constexpr int W = 120;
+    constexpr int H = 80;
+    platform::NativeWindow window({"frames", W, H});
+    PixelBuffer own(W, H);
+    PixelBuffer picture;
+    if (std::uint32_t* pixels = window.Pixels()) {
+        picture.Lend(pixels, W, H); // composed in the window's memory, as forms do
+    } else {
+        picture = std::move(own);
+    }
+    Canvas canvas(picture);
+    canvas.BrushColor = 0x0000FF; // red
+    canvas.FillRect({0, 0, W, H});
+    window.Show(picture);
+    const TRect part{10, 20, 50, 60};
+    canvas.BrushColor = 0x00FF00; // green
+    canvas.FillRect(part);
+
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_EQ(SDL_GetWindowWMInfo(SDL_GetWindowFromID(window.Id()), &info), SDL_TRUE);
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    Display* display = info.info.x11.display;
+    window.Present(picture, part);
+    EXPECT_LT(LastKnownRequestProcessed(display), NextRequest(display) - 1) << "the present waited for the server";
+
+    XImage* shown = XGetImage(display, info.info.x11.window, 0, 0, W, H, AllPlanes, ZPixmap);
+    ASSERT_NE(shown, nullptr);
+    int wrong = 0;
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const bool inside = x >= part.Left && x < part.Right && y >= part.Top && y < part.Bottom;
+            wrong += XGetPixel(shown, x, y) != (inside ? 0x00FF00UL : 0xFF0000UL) ? 1 : 0;
+        }
+    }
+    XDestroyImage(shown);
+    EXPECT_EQ(wrong, 0);
 }
 
 } // namespace
