@@ -73,20 +73,21 @@ void StraightRamps(::Display* display, Colormap map, const Visual& visual)
     XStoreColors(display, map, cells.data(), static_cast<int>(cells.size()));
 }
 
-// Shared memory reaches only a server on this machine: over a network the
-// segment's number would name some other process's memory there.
-bool CanShareMemory(::Display* display)
+// The major opcode of the shared-memory extension, for the errors of its
+// requests; 0 where memory cannot be shared. It reaches only a server on this
+// machine: over a network the segment's number would name some other memory there.
+int SharedMemoryOpcode(::Display* display)
 {
     sockaddr_storage address{};
     socklen_t length = sizeof address;
     if (getsockname(ConnectionNumber(display), reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
         address.ss_family != AF_UNIX) {
-        return false;
+        return 0;
     }
     int opcode = 0;
     int event = 0;
     int error = 0;
-    return XQueryExtension(display, "MIT-SHM", &opcode, &event, &error) != 0;
+    return XQueryExtension(display, "MIT-SHM", &opcode, &event, &error) != 0 ? opcode : 0;
 }
 
 // Laid out as our pixels, 0x00RRGGBB in a 32-bit word of this machine's byte
@@ -133,7 +134,8 @@ struct XFrames::State {
     // with nothing made, where it cannot be had.
     bool MakeShared(Visual* visual, int depth, int width, int height)
     {
-        if (!CanShareMemory(Display)) {
+        const int opcode = SharedMemoryOpcode(Display);
+        if (opcode == 0) {
             return false;
         }
         XImage* image = XShmCreateImage(Display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &Segment,
@@ -147,10 +149,6 @@ struct XFrames::State {
         bool attached = false;
         if (Segment.shmaddr != nullptr && Segment.shmaddr != reinterpret_cast<char*>(-1)) {
             Segment.readOnly = False;
-            int opcode = 0;
-            int event = 0;
-            int error = 0;
-            XQueryExtension(Display, "MIT-SHM", &opcode, &event, &error);
             const X11ErrorTrap trap(opcode);
             attached = XShmAttach(Display, &Segment) != 0 && XSync(Display, False) != 0 && trap.Caught() == 0;
             if (!attached) {
