@@ -130,9 +130,9 @@ struct XFrames::State {
         }
     }
 
-    // An image in a segment of shared memory that the server has attached; false,
-    // with nothing made, where it cannot be had.
-    bool MakeShared(Visual* visual, int depth, int width, int height)
+    // An image in a segment of shared memory that the server has attached, laid
+    // out as ours where that layout is asked for; false, with nothing made, where it cannot be had.
+    bool MakeShared(Visual* visual, int depth, int width, int height, Layout layout)
     {
         const int opcode = SharedMemoryOpcode(Display);
         if (opcode == 0) {
@@ -141,6 +141,11 @@ struct XFrames::State {
         XImage* image = XShmCreateImage(Display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &Segment,
                                         static_cast<unsigned>(width), static_cast<unsigned>(height));
         if (image == nullptr) {
+            return false;
+        }
+        Ours = LaidOutAsOurs(*image, width);
+        if (layout == Layout::Ours && !Ours) {
+            XDestroyImage(image); // no memory of its own yet
             return false;
         }
         const auto bytes = static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(height);
@@ -190,13 +195,11 @@ std::unique_ptr<XFrames> XFrames::For(SDL_Window* window, int width, int height,
     if (visual->c_class != TrueColor && visual->c_class != DirectColor) {
         return nullptr;
     }
-    if (state->MakeShared(visual, attributes.depth, width, height)) {
-        state->Ours = LaidOutAsOurs(*state->Image, width);
-    }
-    if (layout == Layout::Ours && !state->Ours) {
-        return nullptr; // SDL's surface serves as well
-    }
-    if (!state->Shared) {
+    if (!state->MakeShared(visual, attributes.depth, width, height, layout)) {
+        if (layout == Layout::Ours) {
+            return nullptr; // SDL's surface serves as well
+        }
+        state->Ours = false; // converted on the way
         state->Image = XCreateImage(state->Display, visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
                                     nullptr, static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
         if (state->Image == nullptr) {
