@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -80,9 +81,15 @@ std::vector<Uint8> ReadSmallFile(const std::string& path)
     AudioFile file(path);
     if (!file.IsOpen() || file.Size() > MaxEffectBytes)
         return {};
-    std::vector<Uint8> bytes(static_cast<std::size_t>(MaxEffectBytes) + 1);
+    constexpr auto most = static_cast<std::size_t>(MaxEffectBytes) + 1; // one more byte: it grew
+    // Room for the file as it is now and one byte more, so that growth shows, and
+    // more only as it grows: the most room up front would be 2 MB of fresh pages,
+    // zeroed during the start-up, for a 30 KB effect.
+    std::vector<Uint8> bytes(static_cast<std::size_t>(file.Size()) + 1);
     std::size_t filled = 0;
-    while (filled < bytes.size()) {
+    while (filled < most) {
+        if (filled == bytes.size())
+            bytes.resize(std::min(bytes.size() * 2, most));
         const ssize_t n = ::read(file.Descriptor(), bytes.data() + filled, bytes.size() - filled);
         if (n < 0 && errno == EINTR)
             continue;
