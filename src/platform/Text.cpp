@@ -1,9 +1,15 @@
 // Text rendering with SDL_ttf into alpha masks.
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
+#include <span>
 #include <tuple>
 
 #include "platform/Fonts.h"
@@ -22,6 +28,48 @@ std::map<FontKey, TTF_Font*>& OpenFonts()
     return fonts;
 }
 
+// Font files mapped into memory while fonts from them are open. Opened by name,
+// SDL_ttf reads through stdio with a seek before every read: thousands of system
+// calls for a window's captions, where from memory they are copies.
+std::map<std::string, std::span<const std::byte>>& MappedFiles()
+{
+    static std::map<std::string, std::span<const std::byte>> files;
+    return files;
+}
+
+// The font file in memory; empty where it cannot be mapped (it is then opened by name).
+std::span<const std::byte> MapFontFile(const std::string& file)
+{
+    auto& mapped = MappedFiles();
+    if (const auto found = mapped.find(file); found != mapped.end()) {
+        return found->second;
+    }
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    struct stat st {};
+    void* data = MAP_FAILED;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= INT32_MAX) {
+        data = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    }
+    ::close(fd);
+    if (data == MAP_FAILED) {
+        return {};
+    }
+    const std::span<const std::byte> bytes(static_cast<const std::byte*>(data), static_cast<std::size_t>(st.st_size));
+    mapped.emplace(file, bytes);
+    return bytes;
+}
+
+void UnmapFontFiles() noexcept
+{
+    for (const auto& [file, bytes] : MappedFiles()) {
+        ::munmap(const_cast<std::byte*>(bytes.data()), bytes.size());
+    }
+    MappedFiles().clear();
+}
+
 TTF_Font* OpenFont(const FontFamily& family, int pixels)
 {
     pixels = std::max(1, pixels);
@@ -36,7 +84,9 @@ TTF_Font* OpenFont(const FontFamily& family, int pixels)
     }
     const std::string file = MatchFontFile(family);
     // At 72 points per inch a point size is a pixel size.
-    TTF_Font* opened = TTF_OpenFont(file.c_str(), pixels);
+    const std::span<const std::byte> bytes = MapFontFile(file);
+    SDL_RWops* memory = bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    TTF_Font* opened = memory != nullptr ? TTF_OpenFontRW(memory, 1, pixels) : TTF_OpenFont(file.c_str(), pixels);
     if (opened == nullptr) {
         throw Exception("Cannot open font " + file + ": " + TTF_GetError());
     }
@@ -84,14 +134,13 @@ TextImage RenderText(const FontFamily& family, int pixels, const std::string& te
 
 bool CloseFonts() noexcept
 {
-    if (OpenFonts().empty()) {
-        return false;
-    }
+    const bool anyOpen = !OpenFonts().empty();
     for (auto& entry : OpenFonts()) {
         TTF_CloseFont(entry.second);
     }
     OpenFonts().clear();
-    return true;
+    UnmapFontFiles(); // no font reads them any more
+    return anyOpen;
 }
 
 void ReleaseFonts() noexcept
