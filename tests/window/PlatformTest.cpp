@@ -1,11 +1,15 @@
 // The SDL back end on the dummy display: its events reach the forms as the toolkit's.
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "WindowTest.h"
 #include "input/VirtualKeys.h"
+#include "platform/Fonts.h"
+#include "platform/Platform.h"
 #include "toolkit/SpeedButton.h"
 
 namespace kolvain {
@@ -84,6 +88,37 @@ TEST_F(PlatformTest, WaitsForTheNextDeadlineInsteadOfSpinning)
     }
     EXPECT_GE(ticks, 5);
     EXPECT_LE(passes, 3 * ticks) << "a pass per tick, give or take a window event";
+}
+
+// Whether the process maps the file, from the kernel's own list of mappings.
+bool Mapped(const std::string& file)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.size() >= file.size() && line.compare(line.size() - file.size(), file.size(), file) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Fonts are read from their file mapped in memory, and the mapping goes when they
+// close: the loop sleeps with its captions made and no font file in its memory.
+TEST_F(PlatformTest, AFontFileIsMappedOnlyWhileItsFontsAreOpen)
+{
+    const platform::FontFamily family{"Tahoma", true};
+    const std::string file = platform::MatchFontFile(family);
+    platform::CloseFonts();
+    ASSERT_FALSE(Mapped(file));
+    for (int round = 0; round < 2; ++round) { // and again after a close, as at a new score
+        for (const int pixels : {11, 14}) {
+            EXPECT_GT(platform::RenderText(family, pixels, "Başlat", 0).Width, 0);
+        }
+        EXPECT_TRUE(Mapped(file)) << file << " in round " << round;
+        EXPECT_TRUE(platform::CloseFonts());
+        EXPECT_FALSE(Mapped(file)) << file << " in round " << round;
+    }
 }
 
 } // namespace
