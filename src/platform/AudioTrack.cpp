@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/AudioFile.h"
+#include "platform/RegularFile.h"
 #include "platform/AudioOutput.h"
 #include "toolkit/Exception.h"
 
@@ -108,7 +108,7 @@ AudioTrack::AudioTrack(const std::string& path) : path_(path)
 {
     if (const std::string& noDevice = OpenAudioOutput(); !noDevice.empty())
         CannotOpen(path, noDevice);
-    AudioFile file(path);
+    RegularFile file(path);
     if (!file.IsOpen())
         CannotOpen(path, file.Failure());
     mpg123_handle* h = NewDecoder();

@@ -12,7 +12,7 @@
 #include <numbers>
 #include <utility>
 
-#include "platform/AudioFile.h"
+#include "platform/RegularFile.h"
 #include "platform/AudioOutput.h"
 #include "toolkit/MediaPlayer.h"
 
@@ -78,7 +78,7 @@ void ForgetEffects() noexcept
 // The whole file, at most MaxEffectBytes; empty when it cannot be read or is longer.
 std::vector<Uint8> ReadSmallFile(const std::string& path)
 {
-    AudioFile file(path);
+    RegularFile file(path);
     if (!file.IsOpen() || file.Size() > MaxEffectBytes)
         return {};
     constexpr auto most = static_cast<std::size_t>(MaxEffectBytes) + 1; // one more byte: it grew

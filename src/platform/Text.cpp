@@ -1,10 +1,7 @@
 // Text rendering with SDL_ttf into alpha masks.
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +11,7 @@
 
 #include "platform/Fonts.h"
 #include "platform/Platform.h"
+#include "platform/RegularFile.h"
 #include "toolkit/Exception.h"
 
 namespace kolvain::platform {
@@ -44,20 +42,15 @@ std::span<const std::byte> MapFontFile(const std::string& file)
     if (const auto found = mapped.find(file); found != mapped.end()) {
         return found->second;
     }
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return {};
-    }
-    struct stat st {};
+    const RegularFile opened(file);
     void* data = MAP_FAILED;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= INT32_MAX) {
-        data = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (opened.IsOpen() && opened.Size() > 0 && opened.Size() <= INT32_MAX) {
+        data = ::mmap(nullptr, static_cast<std::size_t>(opened.Size()), PROT_READ, MAP_PRIVATE, opened.Descriptor(), 0);
     }
-    ::close(fd);
     if (data == MAP_FAILED) {
         return {};
     }
-    const std::span<const std::byte> bytes(static_cast<const std::byte*>(data), static_cast<std::size_t>(st.st_size));
+    const std::span<const std::byte> bytes(static_cast<const std::byte*>(data), static_cast<std::size_t>(opened.Size()));
     mapped.emplace(file, bytes);
     return bytes;
 }

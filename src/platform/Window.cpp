@@ -71,7 +71,7 @@ struct NativeWindow::Impl {
     // Where SDL has no window surface: a renderer with the picture as a texture...
     SDL_Renderer* Renderer = nullptr;
     SDL_Texture* Texture = nullptr;
-    // ...or, on X screens of a pixel layout SDL does not know, frames of our own.
+    // ...and on X, where memory is shared or SDL does not know the pixel layout, frames of our own.
     std::unique_ptr<XFrames> Frames;
     // The rectangles of the present under way, kept so that a frame allocates nothing.
     std::vector<SDL_Rect> Areas;

@@ -148,8 +148,8 @@ struct XFrames::State {
         if (image == nullptr) {
             return false;
         }
-        Ours = LaidOutAsOurs(*image, width);
-        if (layout == Layout::Ours && !Ours) {
+        const bool ours = LaidOutAsOurs(*image, width);
+        if (layout == Layout::Ours && !ours) {
             XDestroyImage(image); // no memory of its own yet
             return false;
         }
@@ -180,6 +180,7 @@ struct XFrames::State {
         image->data = Segment.shmaddr;
         Image = image;
         Shared = true;
+        Ours = ours;
         return true;
     }
 };
@@ -208,7 +209,6 @@ std::unique_ptr<XFrames> XFrames::For(SDL_Window* window, int width, int height,
         if (layout == Layout::Ours) {
             return nullptr; // SDL's surface serves as well
         }
-        state->Ours = false; // converted on the way
         state->Image = XCreateImage(state->Display, visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
                                     nullptr, static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
         if (state->Image == nullptr) {

@@ -1,5 +1,5 @@
-// Regular sound files opened without blocking, with the failure named as what it is.
-#include "platform/AudioFile.h"
+// Regular files opened without blocking, with the failure named as what it is.
+#include "platform/RegularFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,7 +21,7 @@ std::string FileErrorText(int error)
     return text;
 }
 
-AudioFile::AudioFile(const std::string& path)
+RegularFile::RegularFile(const std::string& path)
 {
     // O_NONBLOCK: a FIFO with no writer must not hold the game up in open().
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -55,13 +55,13 @@ AudioFile::AudioFile(const std::string& path)
     size_ = static_cast<std::int64_t>(st.st_size);
 }
 
-AudioFile::~AudioFile()
+RegularFile::~RegularFile()
 {
     if (fd_ >= 0)
         ::close(fd_);
 }
 
-int AudioFile::Release() noexcept
+int RegularFile::Release() noexcept
 {
     const int fd = fd_;
     fd_ = -1;

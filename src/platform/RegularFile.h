@@ -1,4 +1,5 @@
-// Opening a sound file: regular files only, never blocking, and the true reason when it fails.
+// Opening a file the game reads (sound, fonts): regular files only, never blocking, and the
+// true reason when it fails.
 #pragma once
 
 #include <cstdint>
@@ -7,15 +8,15 @@
 namespace kolvain {
 
 // A read-only descriptor of a regular file, closed with the object.
-class AudioFile {
+class RegularFile {
 public:
     // Opens without blocking on a FIFO or a device and refuses anything that
     // is not a regular file; the descriptor blocks as usual afterwards. On
     // failure !IsOpen() and Failure() says why, in words for a message box.
-    explicit AudioFile(const std::string& path);
-    ~AudioFile();
-    AudioFile(const AudioFile&) = delete;
-    AudioFile& operator=(const AudioFile&) = delete;
+    explicit RegularFile(const std::string& path);
+    ~RegularFile();
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
 
     bool IsOpen() const noexcept { return fd_ >= 0; }
     const std::string& Failure() const noexcept { return failure_; }
