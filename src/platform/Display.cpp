@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/AppId.h"
 #include "platform/Fonts.h"
 #include "platform/Keys.h"
 #include "platform/Platform.h"
@@ -103,8 +104,14 @@ void OpenDisplay(const std::vector<FontFamily>& families)
     // variable reallocates the environment, and a thread reading it meanwhile
     // (fontconfig and Xlib do) reads freed memory.
     // Task bars and docks match the windows to the desktop entry by class (X11) and app id (Wayland).
-    setenv("SDL_VIDEO_X11_WMCLASS", "org.kolvain.Kolvain", 0);
-    setenv("SDL_VIDEO_WAYLAND_WMCLASS", "org.kolvain.Kolvain", 0);
+    // SDL2 reads the first two; SDL3 beneath SDL2's API the app id. A user's own setting wins.
+    setenv("SDL_VIDEO_X11_WMCLASS", AppId, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", AppId, 0);
+    setenv("SDL_APP_ID", AppId, 0);
+    // A depth-30 X screen offers DirectColor visuals besides TrueColor ones, and SDL3
+    // picks DirectColor, whose colour maps nobody fills: colours come out washed. Our
+    // frames are for TrueColor, which SDL2 picks anyway.
+    setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 0);
     // A desktop window or nothing: never an invisible offscreen display, and no
     // probing of Wayland without a compositor (its library complains on stderr).
     // X first, as SDL would, but tried alone so that the compose table is skipped

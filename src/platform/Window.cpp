@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/AppId.h"
 #include "platform/Platform.h"
 #include "platform/X11Errors.h"
+#include "platform/X11Identity.h"
 #include "platform/Windows.h"
 #include "platform/XFrames.h"
 #include "toolkit/Exception.h"
@@ -337,6 +340,8 @@ NativeWindow::NativeWindow(const Options& options) : impl_(std::make_unique<Impl
     }
     impl_->Id = SDL_GetWindowID(impl_->Window);
     WatchWindow(impl_->Window);
+    const char* appId = std::getenv("SDL_VIDEO_X11_WMCLASS"); // ours, unless the user chose one
+    NameX11Window(impl_->Window, appId != nullptr && *appId != '\0' ? appId : AppId);
     if (owner != nullptr) {
         SDL_SetWindowModalFor(impl_->Window, owner); // transient for the owner: kept above it
     }

@@ -1,6 +1,7 @@
 // The scratch directory each sound test plays in.
 #include "SoundTest.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -38,8 +39,14 @@ std::filesystem::path SoundTest::Res(const std::string& name)
 
 void SoundTest::PutMp3(const std::string& name, const std::string& fixture)
 {
-    std::filesystem::copy_file(std::string(KOLVAIN_SOUND_FIXTURES "/") + fixture + ".mp3", Res(name),
+    std::filesystem::copy_file(Fixture(fixture), Res(name),
                                std::filesystem::copy_options::overwrite_existing);
+}
+
+std::string Fixture(const std::string& name)
+{
+    const char* copy = std::getenv("KOLVAIN_SOUND_FIXTURES");
+    return std::string(copy != nullptr && *copy != '\0' ? copy : KOLVAIN_SOUND_FIXTURES) + "/" + name + ".mp3";
 }
 
 void SoundTest::PutBytes(const std::string& name, const std::string& bytes)

@@ -31,6 +31,10 @@ private:
     std::filesystem::path oldDir_;
 };
 
+// A build-made MP3 tone by name ("short", "long", ...). The folder is the
+// build's, unless KOLVAIN_SOUND_FIXTURES names a copy (for a run as another user).
+std::string Fixture(const std::string& name);
+
 // Polls until `done` holds or `limit` passes; the audio thread runs in real time.
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5));
 

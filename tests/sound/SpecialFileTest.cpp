@@ -60,13 +60,13 @@ void ResIsAFile(const std::string&)
 
 void Unreadable(const std::string& name)
 {
-    fs::copy_file(std::string(KOLVAIN_SOUND_FIXTURES "/short.mp3"), ResFile(name));
+    fs::copy_file(Fixture("short"), ResFile(name));
     fs::permissions(ResFile(name), fs::perms::none);
 }
 
 void UnreadableFolder(const std::string& name)
 {
-    fs::copy_file(std::string(KOLVAIN_SOUND_FIXTURES "/short.mp3"), ResFile(name));
+    fs::copy_file(Fixture("short"), ResFile(name));
     fs::permissions(fs::current_path() / "res", fs::perms::none);
 }
 
@@ -131,7 +131,7 @@ protected:
         // The device comes up on this thread, as in the game: the calls
         // under test then run on a helper thread of their own.
         TMediaPlayer warmUp;
-        warmUp.FileName = KOLVAIN_SOUND_FIXTURES "/short.mp3";
+        warmUp.FileName = Fixture("short");
         warmUp.Open();
     }
 
@@ -175,7 +175,7 @@ TEST_P(SpecialFileTest, TheIntroSaysWhatIsWrongWithItsFile)
 TEST_P(SpecialFileTest, StartSaysWhatIsWrongWithTheLevelTrack)
 {
     const std::string good = (dir_ / "intro.mp3").string();
-    fs::copy_file(std::string(KOLVAIN_SOUND_FIXTURES "/long.mp3"), good);
+    fs::copy_file(Fixture("long"), good);
     GetParam().make("muzik1.mp3");
     TMediaPlayer player;
     player.FileName = good; // outside res/, which some cases take away

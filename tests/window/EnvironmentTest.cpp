@@ -66,7 +66,8 @@ TEST(EnvironmentTest, OpeningTheDisplayChangesTheEnvironmentBeforeAnyThreadStart
 {
     ASSERT_EQ(Threads(), 1) << "the test needs a process of its own";
     // Variables that the display's opening adds when they are missing.
-    for (const char* name : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS", "DBUS_SESSION_BUS_ADDRESS"}) {
+    for (const char* name : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS", "SDL_APP_ID", "SDL_VIDEO_X11_NODIRECTCOLOR",
+                             "DBUS_SESSION_BUS_ADDRESS"}) {
         ::unsetenv(name);
     }
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -75,9 +76,10 @@ TEST(EnvironmentTest, OpeningTheDisplayChangesTheEnvironmentBeforeAnyThreadStart
     // The font lookup started by the opening has had its chance to run.
     EXPECT_FALSE(platform::MatchFontFile({"Tahoma", true}).empty());
     platform::CloseDisplay();
-    EXPECT_GE(changes.load(), 3) << "the stand-ins saw the display's own changes";
+    EXPECT_GE(changes.load(), 5) << "the stand-ins saw the display's own changes";
     EXPECT_EQ(changesBesideThreads.load(), 0);
     EXPECT_STREQ(std::getenv("SDL_VIDEO_X11_WMCLASS"), "org.kolvain.Kolvain");
+    EXPECT_STREQ(std::getenv("SDL_APP_ID"), "org.kolvain.Kolvain");
 }
 
 } // namespace
