@@ -79,9 +79,29 @@ shoot() {
   return 1
 }
 
+# The compositor's picture of a small square from (x, y) down and right, as a checksum.
+square_at() {
+  import -window root -crop "16x16+$1+$2" -depth 8 rgb:- 2>/dev/null | md5sum
+}
+
+# Moves the pointer to (x, y) of the X screen and clicks once the compositor has it
+# there: weston takes the X pointer's motion as its own and draws its cursor where it
+# puts the pointer, so the click waits for the cursor to show at the spot (for up to
+# 5 s). A click sent with the motion can reach the compositor first and land elsewhere.
+click_at() {
+  local before
+  before=$(square_at "$1" "$2")
+  xdotool mousemove "$1" "$2"
+  for _ in $(seq 50); do
+    [[ $(square_at "$1" "$2") != "$before" ]] && break
+    sleep 0.1
+  done
+  xdotool click 1
+}
+
 # Clicks at (x, y) of the X screen, then the game must end with code 0 and nothing said.
 exit_by_click() {
-  xdotool mousemove "$1" "$2" click 1
+  click_at "$1" "$2"
   game_ended 5 || fail "$shell shell: a click on Exit did not end the game"
   (( exit_status == 0 )) || { cat "$work/stderr" >&2; fail "$shell shell: exit code $exit_status after Exit"; }
   [[ -s "$work/stderr" ]] && { cat "$work/stderr" >&2; fail "$shell shell: the game wrote to standard error"; }

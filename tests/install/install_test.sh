@@ -7,7 +7,7 @@ prefix=$(mktemp -d)
 game=
 cleanup() {
   [[ -n $game ]] && kill "$game" 2>/dev/null || true
-  rm -rf "$prefix"
+  rm -rf "$prefix" "$prefix.appstream.log"
 }
 trap cleanup EXIT
 
@@ -22,8 +22,17 @@ for f in bin/kolvain libexec/kolvain/kolvain share/man/man6/kolvain.6 share/kolv
   [[ -e $prefix/$f ]] || fail "missing $f"
 done
 desktop-file-validate "$prefix/share/applications/org.kolvain.Kolvain.desktop"
-appstreamcli validate --no-net "$prefix/share/metainfo/org.kolvain.Kolvain.metainfo.xml" >/dev/null \
-  || fail "metainfo does not validate"
+# Pedantic, as software centres read it. The project has no homepage of its own, and
+# AppStream 1.0 warns of that: the one warning let through. The upper case in the id
+# stays a pedantic hint: the id names the desktop entry, the icons and the window's
+# class, and an installed game keeps its menu entry only while it stays the same.
+metainfo=$prefix/share/metainfo/org.kolvain.Kolvain.metainfo.xml
+appstreamcli validate --pedantic --no-net "$metainfo" >"$prefix.appstream.log" 2>&1 || true
+grep -q 'Validation' "$prefix.appstream.log" || { cat "$prefix.appstream.log" >&2; fail "the metainfo validator did not run"; }
+if grep -E '^[EW]: ' "$prefix.appstream.log" | grep -v 'url-homepage-missing'; then
+  fail "metainfo has errors or warnings"
+fi
+grep -q '<developer id=' "$metainfo" || fail "metainfo names no developer"
 exec_name=$(sed -n 's/^Exec=//p' "$prefix/share/applications/org.kolvain.Kolvain.desktop")
 [[ -x $prefix/bin/$exec_name ]] || fail "the menu entry runs '$exec_name', which is not installed"
 
