@@ -32,7 +32,7 @@ void TForm1::LayOut()
 {
     // Laid out in design pixels at 96 per inch and scaled as a whole; the
     // paint box's width is what the two panels leave, so nothing overlaps.
-    // Zoomed, the playfield is painted at its unzoomed size and enlarged.
+    // On a scaled desktop the playfield is painted at its usual size and enlarged.
     const int left = Scale(185);
     const int right = Scale(92);
     const int paintWidth = Scale(PlayfieldDesignWidth);
@@ -77,7 +77,7 @@ void TForm1::LayOut()
 
     PaintBox1.SetParent(*this);
     PaintBox1.SetBounds(left, 0, paintWidth, height);
-    PaintBox1.SetZoom(Zoom());
+    PaintBox1.SetPaintSize(UsualScale(PlayfieldDesignWidth), UsualScale(PlayfieldDesignHeight));
 
     GroupBox2.SetParent(*this);
     GroupBox2.SetBounds(left + paintWidth, 0, right, height);

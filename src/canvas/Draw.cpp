@@ -43,24 +43,33 @@ void Blit(PixelBuffer& dst, int x, int y, const PixelBuffer& src, TRect clip) no
     }
 }
 
-void BlitEnlarged(PixelBuffer& dst, int x, int y, const PixelBuffer& src, int factor, TRect clip) noexcept
+void BlitEnlarged(PixelBuffer& dst, TRect target, const PixelBuffer& src, TRect clip) noexcept
 {
-    const TRect target{x, y, x + src.Width() * factor, y + src.Height() * factor};
     const TRect area = Intersect(Intersect(target, clip), {0, 0, dst.Width(), dst.Height()});
-    if (IsEmpty(area) || factor < 1) {
+    const int tw = target.Right - target.Left;
+    const int th = target.Bottom - target.Top;
+    if (IsEmpty(area) || src.Width() <= 0 || src.Height() <= 0 || tw < src.Width() || th < src.Height()) {
         return;
     }
+    // Target pixel t shows source pixel t * source / target (rounded down): runs of
+    // equal length at a whole factor, otherwise spread evenly over the target.
+    const auto sourceOf = [](int t, int source, int targetSize) {
+        return static_cast<int>(static_cast<long long>(t) * source / targetSize);
+    };
+    int lastRow = -1;
     for (int row = area.Top; row < area.Bottom; ++row) {
-        const std::uint32_t* from = src.Data() + static_cast<std::size_t>((row - y) / factor) * src.Width();
+        const int from = sourceOf(row - target.Top, src.Height(), th);
         std::uint32_t* to = dst.Data() + static_cast<std::size_t>(row) * dst.Width();
-        if (row > area.Top && (row - y) % factor != 0) {
+        if (from == lastRow) {
             // The same source row as the line above: copy that line.
             std::memcpy(to + area.Left, to - dst.Width() + area.Left,
                         static_cast<std::size_t>(area.Right - area.Left) * sizeof(std::uint32_t));
             continue;
         }
+        lastRow = from;
+        const std::uint32_t* line = src.Data() + static_cast<std::size_t>(from) * src.Width();
         for (int col = area.Left; col < area.Right; ++col) {
-            to[col] = from[(col - x) / factor];
+            to[col] = line[sourceOf(col - target.Left, src.Width(), tw)];
         }
     }
 }

@@ -59,9 +59,10 @@ void FillClipped(PixelBuffer& buffer, TRect r, TColor color, TRect clip) noexcep
 void DrawEdge(PixelBuffer& buffer, TRect r, TColor light, TColor dark, TRect clip) noexcept;
 // Copies src (its whole area) to (x, y) of dst, clipped to clip.
 void Blit(PixelBuffer& dst, int x, int y, const PixelBuffer& src, TRect clip) noexcept;
-// Copies src to (x, y) of dst enlarged by a whole factor, each pixel a factor x
-// factor block, clipped to clip.
-void BlitEnlarged(PixelBuffer& dst, int x, int y, const PixelBuffer& src, int factor, TRect clip) noexcept;
+// Copies src enlarged to cover target of dst, clipped to clip: each pixel of src
+// becomes a block, as even in size as the factor allows (every pixel a factor x
+// factor block at a whole factor; at 1.5, one or two pixels each way, alternating).
+void BlitEnlarged(PixelBuffer& dst, TRect target, const PixelBuffer& src, TRect clip) noexcept;
 
 // A rendered piece of text: coverage 0 to 255 per pixel, Width x Height, rows top-down.
 struct TextImage {

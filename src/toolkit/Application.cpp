@@ -24,12 +24,15 @@ std::string NameWithoutExtension(const std::string& path)
     return name;
 }
 
-// The whole zoom factor for a desktop scale given as pixels per inch: a 2x
-// desktop (192) gets 2, one at 1.5x or less keeps 1, and nothing beyond 4.
-int ZoomFor(int desktopPixelsPerInch)
+// A desktop's scale in quarters, from its pixels per inch: desktops offer their
+// scales in steps of a quarter (1.25x is 120), and a display's own density, a
+// figure like 101, is taken to the nearest step. 1x to 4x.
+int ScaleQuarters(int desktopPixelsPerInch)
 {
-    constexpr int Most = 4;
-    return std::clamp((desktopPixelsPerInch + 24) / 96, 1, Most);
+    if (desktopPixelsPerInch <= 0) {
+        return 4; // nothing tells: unscaled
+    }
+    return std::clamp((desktopPixelsPerInch + 12) / 24, 4, 16);
 }
 
 } // namespace
@@ -114,7 +117,9 @@ void TApplication::Initialize(const std::string& executablePath)
     // The sound output gets ready while the main form is laid out, for the
     // intro it starts before it is shown.
     PrepareAudio();
-    zoom_ = ZoomFor(platform::DesktopPixelsPerInch());
+    const int quarters = ScaleQuarters(platform::DesktopPixelsPerInch());
+    zoom_ = quarters % 4 == 0 ? quarters / 4 : 1;
+    pixelsPerInch_ = quarters % 4 == 0 ? UsualPixelsPerInch : UsualPixelsPerInch * quarters / 4;
 }
 
 void TApplication::AdoptForm(std::unique_ptr<TForm> form)

@@ -27,11 +27,14 @@ public:
     // The program's icon, given to the window system with every window; none while empty.
     PixelBuffer Icon;
 
-    // The scale new forms are laid out at: 120 (1.25 times the design, the
-    // smallest at which the whole board shows), times Zoom.
-    int PixelsPerInch() const noexcept { return 120; }
-    // The whole factor that follows the desktop's scale: 2 on a 2x desktop.
-    // Whole, so that the playfield is enlarged crisp, pixel for pixel.
+    // The scale of a form on an unscaled desktop: 1.25 times the design, the
+    // smallest at which the whole board shows.
+    static constexpr int UsualPixelsPerInch = 120;
+    // The scale new forms are laid out at, times Zoom: the usual scale times the
+    // desktop's, where that is not a whole factor (180 at 1.5x), else the usual.
+    int PixelsPerInch() const noexcept { return pixelsPerInch_; }
+    // The desktop's scale where it is a whole factor (2 on a 2x desktop), else 1.
+    // Zoomed forms are enlarged crisp, pixel for pixel.
     int Zoom() const noexcept { return zoom_; }
     TimerQueue& Timers() noexcept { return timers_; }
 
@@ -92,6 +95,7 @@ private:
 
     bool initialized_ = false;
     bool terminated_ = false;
+    int pixelsPerInch_ = UsualPixelsPerInch;
     int zoom_ = 1;
     TimerQueue timers_;
     std::vector<std::unique_ptr<TForm>> forms_;

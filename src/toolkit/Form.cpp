@@ -29,6 +29,14 @@ TControl* PressTarget(TControl& control, int x, int y, TRect& rect)
     return nullptr;
 }
 
+// Design pixels at 96 per inch to pixels at a scale, rounded half away from zero.
+int AtScale(int design, int pixelsPerInch) noexcept
+{
+    const long long scaled = static_cast<long long>(design < 0 ? -design : design) * pixelsPerInch;
+    const int magnitude = static_cast<int>((scaled + 48) / 96);
+    return design < 0 ? -magnitude : magnitude;
+}
+
 } // namespace
 
 TForm::TForm(TApplication& application, int pixelsPerInch)
@@ -48,9 +56,12 @@ TForm::~TForm()
 
 int TForm::Scale(int design) const noexcept
 {
-    const long long scaled = static_cast<long long>(design < 0 ? -design : design) * pixelsPerInch_;
-    const int magnitude = static_cast<int>((scaled + 48) / 96);
-    return zoom_ * (design < 0 ? -magnitude : magnitude);
+    return zoom_ * AtScale(design, pixelsPerInch_);
+}
+
+int TForm::UsualScale(int design) noexcept
+{
+    return AtScale(design, TApplication::UsualPixelsPerInch);
 }
 
 void TForm::SetClientSize(int width, int height)

@@ -42,6 +42,8 @@ public:
     // Design pixels (or a font height) at 96 per inch to device pixels: rounded
     // half away from zero at the scale, then zoomed.
     int Scale(int design) const noexcept;
+    // Design pixels as Scale gives them on an unscaled desktop.
+    static int UsualScale(int design) noexcept;
 
     // Fixed size: the client area never changes once the window is shown.
     void SetClientSize(int width, int height);

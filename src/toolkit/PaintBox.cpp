@@ -1,5 +1,5 @@
 // The paint box's canvas follows the box's place on the form and keeps its colours;
-// a zoomed box paints small and is enlarged onto the form.
+// an enlarged box paints small, and what it paints is enlarged onto the form.
 #include "toolkit/PaintBox.h"
 
 #include <algorithm>
@@ -22,6 +22,21 @@ void TPaintBox::SetZoom(int zoom)
 {
     zoom_ = std::max(1, zoom);
     Repaint();
+}
+
+void TPaintBox::SetPaintSize(int width, int height)
+{
+    paintWidth_ = std::max(0, width);
+    paintHeight_ = std::max(0, height);
+    Repaint();
+}
+
+TRect TPaintBox::EnlargedArea(TRect r) const noexcept
+{
+    if (paintWidth_ > 0 && paintHeight_ > 0) {
+        return r;
+    }
+    return {r.Left, r.Top, r.Left + PaintWidth() * zoom_, r.Top + PaintHeight() * zoom_};
 }
 
 void TPaintBox::UseCanvas(PixelBuffer& buffer, TRect r)
@@ -70,11 +85,22 @@ void TPaintBox::ChangedOnForm(TRect r)
     std::vector<TRect>& parts = onForm_;
     parts.clear();
     const TRect canvas{0, 0, PaintWidth(), PaintHeight()};
+    const TRect to = EnlargedArea(r);
+    // The first target pixel that shows canvas pixel c, and so the target pixels
+    // that show [a, b) are [FirstShowing(a), FirstShowing(b)).
+    const auto firstShowing = [](int c, int canvasSize, int targetSize) {
+        return static_cast<int>((static_cast<long long>(c) * targetSize + canvasSize - 1) / canvasSize);
+    };
+    const int tw = to.Right - to.Left;
+    const int th = to.Bottom - to.Top;
     for (const TRect part : changes_) {
         const TRect p = Intersect(part, canvas);
         if (!IsEmpty(p)) {
-            parts.push_back(Intersect(
-                {r.Left + p.Left * zoom_, r.Top + p.Top * zoom_, r.Left + p.Right * zoom_, r.Top + p.Bottom * zoom_}, r));
+            parts.push_back(Intersect({to.Left + firstShowing(p.Left, canvas.Right, tw),
+                                       to.Top + firstShowing(p.Top, canvas.Bottom, th),
+                                       to.Left + firstShowing(p.Right, canvas.Right, tw),
+                                       to.Top + firstShowing(p.Bottom, canvas.Bottom, th)},
+                                      r));
         }
     }
 }
@@ -84,19 +110,21 @@ void TPaintBox::Paint(PixelBuffer& buffer, TRect r, TRect clip)
     if (!OnPaint) {
         return;
     }
-    if (zoom_ != 1 && (small_.Width() != PaintWidth() || small_.Height() != PaintHeight())) {
+    const bool enlarges = Enlarges();
+    if (enlarges && (small_.Width() != PaintWidth() || small_.Height() != PaintHeight())) {
         small_.Resize(PaintWidth(), PaintHeight());
     }
     TForm* form = Form();
-    const Surface now{buffer.Data(), buffer.Width(), buffer.Height(), zoom_ != 1 ? small_.Data() : nullptr, r, zoom_,
-                      form != nullptr ? form->PictureSerial() : 0};
+    const TRect to = enlarges ? EnlargedArea(r) : TRect{0, 0, 0, 0};
+    const Surface now{buffer.Data(), buffer.Width(),  buffer.Height(), enlarges ? small_.Data() : nullptr,
+                      r,             to,              form != nullptr ? form->PictureSerial() : 0};
     const bool whole = Covers(clip, r);
     // Only a repaint of the box alone may rely on what is there: any other
     // compose may have painted the form's background over it first.
     const bool alone = form != nullptr && whole && Covers(r, form->ComposeArea()) && DrawnAlone();
     kept_ = alone && lastWhole_ && now == last_;
     reported_ = false;
-    if (zoom_ == 1) {
+    if (!enlarges) {
         UseCanvas(buffer, r);
     } else {
         UseCanvas(small_, {0, 0, small_.Width(), small_.Height()});
@@ -107,16 +135,16 @@ void TPaintBox::Paint(PixelBuffer& buffer, TRect r, TRect clip)
     last_ = now;
     lastWhole_ = whole;
     if (!narrowed) {
-        if (zoom_ != 1) {
-            BlitEnlarged(buffer, r.Left, r.Top, small_, zoom_, clip);
+        if (enlarges) {
+            BlitEnlarged(buffer, to, small_, clip);
         }
         return;
     }
     ChangedOnForm(r);
     const std::vector<TRect>& parts = onForm_;
-    if (zoom_ != 1) {
+    if (enlarges) {
         for (const TRect part : parts) {
-            BlitEnlarged(buffer, r.Left, r.Top, small_, zoom_, part);
+            BlitEnlarged(buffer, to, small_, part);
         }
     }
     form->PresentOnly(parts);

@@ -30,9 +30,13 @@ public:
     // shows as a Zoom x Zoom block: a whole-factor enlargement, crisp.
     void SetZoom(int zoom);
     int Zoom() const noexcept { return zoom_; }
+    // The handler paints at width x height, and what it paints is enlarged to the
+    // box's size, as evenly as the factor allows (crisp where it is whole). 0 x 0
+    // goes back to the zoom.
+    void SetPaintSize(int width, int height);
     // The size of the canvas the handler paints on.
-    int PaintWidth() const noexcept { return Width() / zoom_; }
-    int PaintHeight() const noexcept { return Height() / zoom_; }
+    int PaintWidth() const noexcept { return paintWidth_ > 0 ? paintWidth_ : Width() / zoom_; }
+    int PaintHeight() const noexcept { return paintHeight_ > 0 ? paintHeight_ : Height() / zoom_; }
 
     void Paint(PixelBuffer& buffer, TRect r, TRect clip) override;
     // The handler is expected to cover the whole box.
@@ -46,20 +50,26 @@ private:
         int Height = 0;
         const std::uint32_t* SmallPixels = nullptr; // the zoomed box's own
         TRect Area{0, 0, 0, 0};
-        int Zoom = 1;
+        TRect Enlarged{0, 0, 0, 0}; // where the small canvas shows, when there is one
         std::uint64_t Picture = 0; // the form's, see TForm::PictureSerial
         bool operator==(const Surface&) const = default;
     };
 
+    // The canvas is painted small and enlarged onto the box.
+    bool Enlarges() const noexcept { return PaintWidth() != Width() || PaintHeight() != Height(); }
+    // Where the enlarged canvas lies on the form, for the box at r.
+    TRect EnlargedArea(TRect r) const noexcept;
     void UseCanvas(PixelBuffer& buffer, TRect r);
     // Nothing else on the form draws on the box when it alone is repainted: its
     // parents skip painting under it, and nothing else overlaps it.
     bool DrawnAlone();
-    // The reported parts in form coordinates (for the zoomed box enlarged), into onForm_.
+    // The reported parts in form coordinates (for an enlarged box, enlarged), into onForm_.
     void ChangedOnForm(TRect r);
 
     int zoom_ = 1;
-    PixelBuffer small_; // what the handler paints on while zoomed
+    int paintWidth_ = 0; // 0: Width() / zoom_
+    int paintHeight_ = 0;
+    PixelBuffer small_; // what the handler paints on while enlarged
     std::optional<Canvas> canvas_;
     PixelBuffer* buffer_ = nullptr;
     TRect area_{0, 0, 0, 0};

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The game among the desktop's things: its icon and class, the desktop's 2x scale, the keypad's
+# The game among the desktop's things: its icon and class, the desktop's scales, the keypad's
 # arrows, a message box as a window of its own, and the window or the display taken away.
 #   desktop_test.sh GAME RES_DIR
 # Each part runs in a process of its own on a virtual X server of its own; every part runs, and
@@ -30,7 +30,7 @@ fail_context=$part
 # Starts the game in a folder of its own, with the soundtrack when given one: start_game [RES]
 start_game() {
   mkdir -p "$work/run"
-  [[ -n "${1:-}" ]] && ln -s "$1" "$work/run/res"
+  [[ -n "${1:-}" ]] && ln -sfn "$1" "$work/run/res"
   (cd "$work/run" && exec "$game" 2>"$work/stderr") &
   game_pid=$!
 }
@@ -61,12 +61,12 @@ ends_quietly() {
   [[ ! -s "$work/stderr" ]] || fail "output after the window was $1: $(cat "$work/stderr")"
 }
 
-# Piece cells as "row,col" lines from a screenshot of the main window; at a zoom above 1 the
-# picture is sampled down to the normal size first: piece_cells NAME [ZOOM]
+# Piece cells as "row,col" lines from a screenshot of the main window; on a scaled desktop the
+# picture is sampled down to the normal size first: piece_cells NAME [SCALE_IN_QUARTERS]
 piece_cells() {
-  local shot=$work/shot-$1.ppm zoom=${2:-1}
+  local shot=$work/shot-$1.ppm quarters=${2:-4}
   import -window "$win" -depth 8 "$shot"
-  (( zoom == 1 )) || convert "$shot" -sample "$((100 / zoom))%" "$shot"
+  (( quarters == 4 )) || convert "$shot" -sample "${window_width}x${window_height}!" "$shot"
   python3 "$here/cells.py" "$shot"
 }
 
@@ -145,26 +145,37 @@ part_box() {
   xprop -id "$box" -notype 32c _NET_WM_ICON | grep -q '^_NET_WM_ICON = 64, 64, ' || fail "the box has no icon"
 }
 
-# Xft.dpi 192, as desktops set it at 2x: the window twice its size, with the board drawn twice
-# as large too, its bottom row at the bottom of the playfield.
+# The desktop's scales as Xft.dpi gives them (1.25x, 1.5x, 1.75x, 2x): the window that much
+# larger, clicks on the scaled buttons landing, and the board enlarged with it, its bottom row at
+# the bottom of the playfield. At 2x every pixel of the board is a 2 x 2 block.
 part_scale() {
-  echo 'Xft.dpi: 192' | xrdb -merge
-  start_game "$res"
-  wait_main_window
-  local width
-  width=$(xdotool getwindowgeometry "$win" | sed -n 's/ *Geometry: \([0-9]*\)x.*/\1/p')
-  (( width >= 2 * window_width - 2 && width <= 2 * window_width + 2 )) \
-    || fail "window is $width px wide at Xft.dpi 192, not $((2 * window_width))"
-  # shellcheck disable=SC2046
-  click $(zoomed 2 "${start_button[@]}")
-  # shellcheck disable=SC2046
-  click $(zoomed 2 "${pause_button[@]}")
-  xdotool key --delay 30 --repeat 25 Down
-  sleep 0.3
-  local cells
-  cells=$(piece_cells bottom 2)
-  [[ $(wc -l <<<"$cells") -eq 4 && $(cut -d, -f1 <<<"$cells" | sort -n | tail -n1) -eq 21 ]] \
-    || fail "the piece pushed down is not in the board's bottom row at 2x: $cells"
+  local dpi quarters width height cells
+  for dpi in 120 144 168 192; do
+    quarters=$((dpi / 24))
+    echo "Xft.dpi: $dpi" | xrdb -merge
+    start_game "$res"
+    wait_main_window
+    read -r width height < <(xdotool getwindowgeometry "$win" | sed -n 's/ *Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+    (( width >= window_width * quarters / 4 - 3 && width <= window_width * quarters / 4 + 3 &&
+       height >= window_height * quarters / 4 - 3 && height <= window_height * quarters / 4 + 3 )) \
+      || fail "window is ${width}x$height at Xft.dpi $dpi, not about $((window_width * quarters / 4))x$((window_height * quarters / 4))"
+    # shellcheck disable=SC2046
+    click $(scaled "$quarters" "${start_button[@]}")
+    # shellcheck disable=SC2046
+    click $(scaled "$quarters" "${pause_button[@]}")
+    xdotool key --delay 30 --repeat 25 Down
+    sleep 0.3
+    cells=$(piece_cells "bottom-$dpi" "$quarters")
+    [[ $(wc -l <<<"$cells") -eq 4 && $(cut -d, -f1 <<<"$cells" | sort -n | tail -n1) -eq 21 ]] \
+      || fail "the piece pushed down is not in the board's bottom row at Xft.dpi $dpi: $cells"
+    if (( dpi == 192 )); then
+      import -window "$win" -depth 8 "$work/whole.ppm"
+      python3 "$here/blocks.py" "$work/whole.ppm" 2 \
+        || fail "the playfield at 2x is not made of 2 x 2 blocks"
+    fi
+    kill "$game_pid"
+    game_ended 5 || fail "the game at Xft.dpi $dpi did not end when told to"
+  done
 }
 
 # The X server gone under the game: one line on standard error, exit code 1, at once.

@@ -1,12 +1,13 @@
 # Where the window tests find things on the main window at its normal size (the 1.25 layout):
-# sourced beside xserver.sh. At a zoom of N every figure is N times as large.
+# sourced beside xserver.sh. On a desktop scaled N times every figure is about N times as large.
 window_width=657
 window_height=464
 start_button=(602 82)   # Başlat
 pause_button=(602 162)  # Beklet
 exit_button=(602 246)   # Çıkış
 
-# Prints "X Y" of a point on the main window drawn at a whole zoom factor: zoomed ZOOM X Y
-zoomed() {
-  echo "$(($1 * $2)) $(($1 * $3))"
+# Prints "X Y" of a point on the main window on a desktop scaled by QUARTERS / 4 (6 at
+# 1.5x): scaled QUARTERS X Y. Within a pixel or two of where the scaled window has it.
+scaled() {
+  echo "$(($2 * $1 / 4)) $(($3 * $1 / 4))"
 }

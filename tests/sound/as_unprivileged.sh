@@ -26,6 +26,8 @@ chown "$user" "$work/tmp"
 
 log=$work/log
 status=0
+# In a folder of its own too: each case comes back to where it started.
+cd "$work/tmp"
 setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups \
   env HOME="$work/tmp" TMPDIR="$work/tmp" KOLVAIN_SOUND_FIXTURES="$work/fixtures" \
   "$work/tests" --gtest_filter='*/unreadable*' >"$log" 2>&1 || status=$?

@@ -178,25 +178,34 @@ TEST_F(PaintBoxTest, AControlOverTheBoxKeepsItFromRelyingOnItsCanvas)
     EXPECT_FALSE(kept.back()) << "a control above";
 }
 
-// The playfield painter behind the zoomed and the plain box: what the window
-// shows is a full paint of each frame, enlarged.
+// The playfield painter behind the plain box, the zoomed one and one enlarged by
+// 1.5: what the window shows is a full paint of each frame, enlarged.
 TEST_F(PaintBoxTest, ThePlayfieldOnScreenIsAFullPaintOfEveryFrame)
 {
-    for (const int zoom : {1, 2}) {
+    struct Enlargement {
+        int Zoom;
+        int PaintWidth; // 0: as the zoom gives it
+        int PaintHeight;
+    };
+    for (const Enlargement e : {Enlargement{1, 0, 0}, Enlargement{2, 0, 0}, Enlargement{1, 80, 60}}) {
+        const int zoom = e.Zoom;
+        const int boxWidth = BoxPlace.Right - BoxPlace.Left;
+        const int boxHeight = BoxPlace.Bottom - BoxPlace.Top;
         PlayfieldPainter painter;
         Game game;
         game.Board[1].fill(2);
         game.PieceKind = 4;
         Random random;
         TStars stars{};
-        const int w = (BoxPlace.Right - BoxPlace.Left) / zoom;
-        const int h = (BoxPlace.Bottom - BoxPlace.Top) / zoom;
+        const int w = e.PaintWidth > 0 ? e.PaintWidth : boxWidth / zoom;
+        const int h = e.PaintHeight > 0 ? e.PaintHeight : boxHeight / zoom;
         InitStars(stars, random, w, h);
         box.OnPaint = [&] {
             painter.Paint(box.GetCanvas(), box.PaintWidth(), box.PaintHeight(), game, stars, box.CanvasKept());
             box.ReportChanges(painter.Changed());
         };
         box.SetZoom(zoom);
+        box.SetPaintSize(e.PaintWidth, e.PaintHeight);
         Show();
         PixelBuffer reference(w, h);
         Canvas full(reference);
@@ -219,8 +228,9 @@ TEST_F(PaintBoxTest, ThePlayfieldOnScreenIsAFullPaintOfEveryFrame)
             const PixelBuffer& shown = fake::Window(form.WindowId())->Picture;
             for (int y = BoxPlace.Top; y < BoxPlace.Bottom; ++y) {
                 for (int x = BoxPlace.Left; x < BoxPlace.Right; ++x) {
-                    ASSERT_EQ(shown.At(x, y), reference.At((x - BoxPlace.Left) / zoom, (y - BoxPlace.Top) / zoom))
-                        << "frame " << i << ", zoom " << zoom << ", at " << x << "," << y;
+                    ASSERT_EQ(shown.At(x, y),
+                              reference.At((x - BoxPlace.Left) * w / boxWidth, (y - BoxPlace.Top) * h / boxHeight))
+                        << "frame " << i << ", painted at " << w << "x" << h << ", at " << x << "," << y;
                 }
             }
         }

@@ -149,6 +149,45 @@ TEST_F(WidgetTest, ZoomedPaintBoxPaintsSmallAndShowsEveryPixelAsABlock)
     EXPECT_EQ(form.Buffer().At(7, 18), ToPixel(clBlue)) << "the last row is outside the enlarged picture";
 }
 
+TEST_F(WidgetTest, APaintBoxEnlargedByAFractionShowsEveryPixelAsEvenlyAsItGoes)
+{
+    TPaintBox box;
+    box.SetParent(form);
+    box.SetBounds(7, 9, 12, 10); // 8 x 4 enlarged by 1.5 across and 2.5 down
+    box.SetPaintSize(8, 4);
+    box.OnPaint = [&] {
+        Canvas& canvas = box.GetCanvas();
+        ASSERT_EQ(canvas.Width(), 8);
+        ASSERT_EQ(canvas.Height(), 4);
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                canvas.BrushColor = static_cast<TColor>(0x010000 * (x + 1) + y + 1);
+                canvas.FillRect({x, y, x + 1, y + 1});
+            }
+        }
+    };
+    form.Show();
+    // Every pixel of the box shows one painted pixel, each of them covering a
+    // block of 1 or 2 columns and 2 or 3 rows: none is lost, none grows more.
+    int columns[8] = {};
+    int rows[4] = {};
+    for (int y = 9; y < 19; ++y) {
+        for (int x = 7; x < 19; ++x) {
+            const std::uint32_t pixel = form.Buffer().At(x, y);
+            const TColor colour = FromPixel(pixel);
+            const int px = static_cast<int>(colour >> 16 & 0xFF) - 1;
+            const int py = static_cast<int>(colour & 0xFF) - 1;
+            ASSERT_TRUE(px >= 0 && px < 8 && py >= 0 && py < 4) << "not painted: " << x << "," << y;
+            columns[px] += y == 9 ? 1 : 0;
+            rows[py] += x == 7 ? 1 : 0;
+        }
+    }
+    for (const int width : columns)
+        EXPECT_TRUE(width == 1 || width == 2) << width;
+    for (const int height : rows)
+        EXPECT_TRUE(height == 2 || height == 3) << height;
+}
+
 TEST_F(WidgetTest, TheFormComposesInTheWindowsOwnMemoryAndFollowsItWhenItMoves)
 {
     form.Show();
