@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/AudioTrack.h"
+#include "platform/Audio.h"
 #include "toolkit/MediaPlayer.h"
 
 namespace kolvain {

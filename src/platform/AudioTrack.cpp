@@ -1,5 +1,5 @@
 // MP3 tracks decoded by libmpg123 straight into the device's buffer.
-#include "platform/AudioTrack.h"
+#include "platform/Audio.h"
 
 #include <mpg123.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 
 #include "platform/RegularFile.h"
 #include "platform/AudioOutput.h"
-#include "toolkit/Exception.h"
+#include "base/Exception.h"
 
 namespace kolvain {
 

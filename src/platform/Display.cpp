@@ -10,11 +10,11 @@
 
 #include "platform/Fonts.h"
 #include "platform/Keys.h"
-#include "platform/Platform.h"
+#include "platform/Display.h"
 #include "platform/QuitSignals.h"
-#include "platform/Windows.h"
-#include "platform/X11Errors.h"
-#include "toolkit/Exception.h"
+#include "platform/WindowRegistry.h"
+#include "platform/x11/Errors.h"
+#include "base/Exception.h"
 
 namespace kolvain::platform {
 

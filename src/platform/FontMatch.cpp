@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/Fonts.h"
-#include "platform/Platform.h"
-#include "toolkit/Exception.h"
+#include "platform/Display.h"
+#include "base/Exception.h"
 
 namespace kolvain::platform {
 

@@ -10,9 +10,9 @@
 #include <tuple>
 
 #include "platform/Fonts.h"
-#include "platform/Platform.h"
+#include "platform/Display.h"
 #include "platform/RegularFile.h"
-#include "toolkit/Exception.h"
+#include "base/Exception.h"
 
 namespace kolvain::platform {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
-#include "platform/X11Errors.h"
-#include "platform/Windows.h"
-#include "platform/XFrames.h"
-#include "toolkit/Exception.h"
+#include "platform/Display.h"
+#include "platform/x11/Errors.h"
+#include "platform/WindowRegistry.h"
+#include "platform/x11/Frames.h"
+#include "base/Exception.h"
 
 namespace kolvain::platform {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "canvas/Draw.h"
-#include "platform/Platform.h"
-#include "toolkit/Exception.h"
+#include "platform/Display.h"
+#include "base/Exception.h"
 #include "toolkit/MediaPlayer.h"
 
 namespace kolvain {

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "platform/AudioTrack.h"
-#include "toolkit/Exception.h"
+#include "platform/Audio.h"
+#include "base/Exception.h"
 
 namespace kolvain {
 namespace {

@@ -1,5 +1,5 @@
 // Frames in shared memory or our own, in an X visual's own layout, put on the window with Xlib.
-#include "platform/XFrames.h"
+#include "platform/x11/Frames.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -18,7 +18,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/X11Errors.h"
+#include "platform/x11/Errors.h"
 
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23 // Linux 5.14's; C libraries before 2.35 lack the name

@@ -1,6 +1,6 @@
 // The X error handlers, windows destroyed from outside, waiting on the connection, and Xft.dpi
 // from the X resources.
-#include "platform/X11Errors.h"
+#include "platform/x11/Errors.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
