@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Fonts.h"
-#include "platform/Display.h"
 #include "base/Exception.h"
+#include "platform/Fonts.h"
+#include "platform/Text.h"
 
 namespace kolvain::platform {
 

@@ -9,10 +9,10 @@
 #include <span>
 #include <tuple>
 
-#include "platform/Fonts.h"
-#include "platform/Display.h"
-#include "platform/RegularFile.h"
 #include "base/Exception.h"
+#include "platform/Fonts.h"
+#include "platform/RegularFile.h"
+#include "platform/Text.h"
 
 namespace kolvain::platform {
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "canvas/Draw.h"
-#include "platform/Display.h"
 #include "base/Exception.h"
-#include "toolkit/MediaPlayer.h"
+#include "canvas/Draw.h"
+#include "platform/Audio.h"
+#include "platform/Display.h"
 
 namespace kolvain {
 
@@ -100,7 +100,7 @@ TApplication::TApplication() : timers_([] { return platform::Now(); }) {}
 TApplication::~TApplication()
 {
     forms_.clear(); // the windows and the media player with them
-    CloseAudio();
+    platform::CloseAudio();
     platform::CloseDisplay();
 }
 
@@ -111,9 +111,6 @@ void TApplication::Initialize(const std::string& executablePath)
     const std::string family = TFont{}.Name;
     platform::OpenDisplay({{family, false}, {family, true}});
     initialized_ = true;
-    // The sound output gets ready while the main form is laid out, for the
-    // intro it starts before it is shown.
-    PrepareAudio();
     zoom_ = ZoomFor(platform::DesktopPixelsPerInch());
 }
 

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "platform/Display.h"
+#include "platform/Text.h"
 
 namespace kolvain {
 
