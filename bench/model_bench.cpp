@@ -9,6 +9,7 @@
 #include "QuietEffects.h"
 #include "Replay.h"
 #include "ScriptedGame.h"
+#include "WindowPlayfield.h"
 #include "game/Game.h"
 #include "render/Playfield.h"
 #include "render/PlayfieldPainter.h"
@@ -118,7 +119,7 @@ void BM_PaintFullBoard(benchmark::State& state)
         benchmark::DoNotOptimize(frame.Data());
     }
 }
-BENCHMARK(BM_PaintFullBoard)->Args({PlayfieldDesignWidth, PlayfieldDesignHeight})->Args({311, 464});
+BENCHMARK(BM_PaintFullBoard)->Args({PlayfieldDesignWidth, PlayfieldDesignHeight})->Args({WindowPlayfieldWidth, WindowPlayfieldHeight});
 
 // A board filled up to half its height, rows more ragged the higher they are.
 Game HalfFullBoard()
@@ -179,13 +180,13 @@ void BM_PaintTickWhole(benchmark::State& state)
 {
     PaintOneTick(state, false);
 }
-BENCHMARK(BM_PaintTickWhole)->Args({311, 464});
+BENCHMARK(BM_PaintTickWhole)->Args({WindowPlayfieldWidth, WindowPlayfieldHeight});
 
 void BM_PaintTickIncremental(benchmark::State& state)
 {
     PaintOneTick(state, true);
 }
-BENCHMARK(BM_PaintTickIncremental)->Args({311, 464});
+BENCHMARK(BM_PaintTickIncremental)->Args({WindowPlayfieldWidth, WindowPlayfieldHeight});
 
 // A whole game played through the harness, the autopilot steering.
 void BM_ReplayWholeGame(benchmark::State& state)

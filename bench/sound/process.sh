@@ -7,6 +7,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 runs=${RUNS:-7}
 source "$root/tests/e2e/xserver.sh"
+# shellcheck source=SCRIPTDIR/../../tests/e2e/screen.sh
+source "$root/tests/e2e/screen.sh"  # the play button's place
 work=$(mktemp -d)
 game_pid=
 cleanup() {
@@ -29,7 +31,7 @@ for run in $(seq "$runs"); do
     (cd "$work/$i" && exec "$b/kolvain" >/dev/null 2>&1) &
     game_pid=$!
     win=$(xdotool search --sync --onlyvisible --name '^KOLVAIN$' | head -n1)
-    xdotool mousemove --window "$win" 602 82 click 1  # Başlat: the level's track
+    xdotool mousemove --window "$win" "${start_button[@]}" click 1  # Başlat: the level's track
     sleep 10
     rss=$(awk '/^VmRSS/ {print $2}' "/proc/$game_pid/status")
     dirty=$(awk '/^Private_Dirty/ {print $2}' "/proc/$game_pid/smaps_rollup")

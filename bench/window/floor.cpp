@@ -6,6 +6,8 @@
 // SDL_ttf and a first frame the first-frame probe accepts (blue left panel, fuchsia right
 // panel, a coloured cell on the playfield), then repaints the 311 x 464 playfield at 20 Hz.
 // No sound: the game's music is part of what the game costs beyond the floor.
+// It uses none of the game's own code and restates its layout and font lookup on purpose:
+// the floor must not move when the game's code does, or the ratios to it would measure nothing.
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
@@ -31,7 +33,8 @@ int Fail(const char* what)
     return 1;
 }
 
-// The font file for the widgets' family, from a configuration dropped after the one match.
+// The font file for the widgets' family, from a configuration dropped after the one match: the
+// platform's lookup (src/platform/FontMatch.cpp) written plainly, kept apart so the floor stays still.
 std::string MatchFont(const char* family)
 {
     FcConfig* config = FcInitLoadConfigAndFonts();

@@ -24,7 +24,7 @@ TForm1::TForm1(TApplication& application)
     SpeedButton3.OnClick = [this] { SpeedButton3Click(); };
     Timer1.SetEnabled(false);
     Timer1.SetOnTimer([this] { Timer1Timer(); });
-    Timer2.SetInterval(50);
+    Timer2.SetInterval(StarInterval);
     Timer2.SetOnTimer([this] { Timer2Timer(); });
 }
 

@@ -36,6 +36,8 @@ public:
     TMediaPlayer MediaPlayer1;
     TTimer Timer1; // gravity
     TTimer Timer2; // stars
+    // The star field steps this often (ms), whether the game runs or not.
+    static constexpr std::uint32_t StarInterval = 50;
 
     void FormCreate();
     void FormKeyDown(int key);

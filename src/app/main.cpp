@@ -10,7 +10,7 @@
 #include "GameIcon.h"
 #include "app/Unit1.h"
 #include "toolkit/Application.h"
-#include "toolkit/Exception.h"
+#include "base/Exception.h"
 
 namespace {
 

@@ -44,21 +44,12 @@ void ShowNumber(GameEffects& effects, ValueLabel label, const char* format, auto
 
 bool CanPlace(const Game& game, std::int32_t x, std::int32_t y, std::int32_t rotation)
 {
-    const ShapeFrame& frame = Frame(game, rotation);
-    for (std::int32_t i = 0; i < FrameSize; ++i) {
-        for (std::int32_t j = 0; j < FrameSize; ++j) {
-            if (frame[i][j] == 0)
-                continue;
-            // Widened so that no x or y, however far off, can overflow.
-            const std::int64_t col = std::int64_t{x} + j;
-            const std::int64_t row = std::int64_t{y} + i;
-            if (col < 0 || col >= BoardCols || row < 0 || row >= BoardRows)
-                return false;
-            if (game.Board[row][col] != 0)
-                return false;
-        }
-    }
-    return true;
+    return ForEachFilledCell(Frame(game, rotation), [&](int i, int j, ColorIndex) {
+        // Widened so that no x or y, however far off, can overflow.
+        const std::int64_t col = std::int64_t{x} + j;
+        const std::int64_t row = std::int64_t{y} + i;
+        return col >= 0 && col < BoardCols && row >= 0 && row < BoardRows && game.Board[row][col] == 0;
+    });
 }
 
 void NewPiece(Game& game, Random& random, GameEffects& effects)
@@ -108,14 +99,8 @@ bool MovePiece(Game& game, int key)
 void LockPiece(Game& game)
 {
     // After a game over the piece may overlap settled cells; it overwrites them.
-    const ShapeFrame& frame = Frame(game, game.PieceRotation);
-    for (std::int32_t i = 0; i < FrameSize; ++i) {
-        for (std::int32_t j = 0; j < FrameSize; ++j) {
-            const ColorIndex v = frame[i][j];
-            if (v != 0)
-                game.Board[game.PieceY + i][game.PieceX + j] = v;
-        }
-    }
+    ForEachFilledCell(Frame(game, game.PieceRotation),
+                      [&](int i, int j, ColorIndex v) { game.Board[game.PieceY + i][game.PieceX + j] = v; });
 }
 
 void ClearLines(Game& game, GameEffects& effects)

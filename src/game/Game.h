@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 #include "game/Random.h"
 #include "input/VirtualKeys.h"
@@ -11,7 +12,7 @@ namespace kolvain {
 
 constexpr int BoardCols = 15;
 constexpr int BoardRows = 22;
-constexpr int CellSize = 20; // device pixels of one cell on screen
+constexpr int CellSize = 20; // pixels of one cell on the playfield's canvas
 
 constexpr int PieceKinds = 7;
 constexpr int Rotations = 4;
@@ -29,6 +30,29 @@ using TBoard = std::array<std::array<ColorIndex, BoardCols>, BoardRows>;
 // Shapes[kind][rotation][row][column]; a higher rotation is a quarter turn clockwise.
 extern const ShapeTable Shapes;
 extern const std::array<ColorWord, 8> Colors;
+
+// Calls visit(row, column, colour) for every filled cell of a frame, row by row
+// from the top, each row from the left; row and column are offsets from the
+// piece's position. A visit that returns bool stops the walk with false, and
+// the walk then returns false.
+template <typename Visit>
+bool ForEachFilledCell(const ShapeFrame& frame, Visit&& visit)
+{
+    for (int i = 0; i < FrameSize; ++i) {
+        for (int j = 0; j < FrameSize; ++j) {
+            const ColorIndex v = frame[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+            if (v == 0)
+                continue;
+            if constexpr (std::is_same_v<std::invoke_result_t<Visit&, int, int, ColorIndex>, bool>) {
+                if (!visit(i, j, v))
+                    return false;
+            } else {
+                visit(i, j, v);
+            }
+        }
+    }
+    return true;
+}
 
 constexpr std::uint32_t StartInterval = 600; // ms between gravity steps at start-up
 constexpr std::uint32_t IntervalStep = 5;    // ms taken off per removed row

@@ -7,10 +7,9 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/AudioTrack.h"
-#include "toolkit/MediaPlayer.h"
+#include "platform/Audio.h"
 
-namespace kolvain {
+namespace kolvain::platform {
 namespace {
 
 enum class DeviceState { Untried, Open, Failed };
@@ -100,12 +99,6 @@ const std::string& OpenAudioOutput()
     return d.failure;
 }
 
-void PrepareAudio()
-{
-    // Nothing to load: the decoder is linked in and the device opens with the
-    // intro, while the window is created. The row sound starts loading then too.
-}
-
 void CloseAudio() noexcept
 {
     Device& d = TheDevice();
@@ -173,4 +166,4 @@ void AtAudioClose(AudioCloseHook hook)
         hooks.push_back(hook);
 }
 
-} // namespace kolvain
+} // namespace kolvain::platform

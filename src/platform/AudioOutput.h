@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace kolvain {
+namespace kolvain::platform {
 
 class AudioTrack;
 
@@ -51,4 +51,4 @@ bool EffectPlaying() noexcept;
 using AudioCloseHook = void (*)() noexcept;
 void AtAudioClose(AudioCloseHook hook);
 
-} // namespace kolvain
+} // namespace kolvain::platform

@@ -1,5 +1,5 @@
 // MP3 tracks decoded by libmpg123 straight into the device's buffer.
-#include "platform/AudioTrack.h"
+#include "platform/Audio.h"
 
 #include <mpg123.h>
 #include <unistd.h>
@@ -10,11 +10,11 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/RegularFile.h"
+#include "base/Exception.h"
 #include "platform/AudioOutput.h"
-#include "toolkit/Exception.h"
+#include "platform/RegularFile.h"
 
-namespace kolvain {
+namespace kolvain::platform {
 
 // The decoder asks for each MP3 frame's header and body apart: two reads every
 // 26 ms of music. It is fed from a block read ahead instead, one read a second.
@@ -208,4 +208,4 @@ int AudioTrack::Decode(std::int16_t* out, int frames) noexcept
     return static_cast<int>(filled / sizeof(std::int16_t));
 }
 
-} // namespace kolvain
+} // namespace kolvain::platform

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/Exception.h"
 #include "platform/Fonts.h"
-#include "platform/Platform.h"
-#include "toolkit/Exception.h"
+#include "platform/Text.h"
 
 namespace kolvain::platform {
 

@@ -1,4 +1,4 @@
-// Regular files opened without blocking, with the failure named as what it is.
+// Regular files opened without blocking, with the failure named as what it is, and the game's paths.
 #include "platform/RegularFile.h"
 
 #include <fcntl.h>
@@ -7,9 +7,12 @@
 
 #include <cctype>
 #include <cerrno>
+#include <filesystem>
 #include <system_error>
 
-namespace kolvain {
+#include "platform/Audio.h"
+
+namespace kolvain::platform {
 
 std::string FileErrorText(int error)
 {
@@ -68,4 +71,14 @@ int RegularFile::Release() noexcept
     return fd;
 }
 
-} // namespace kolvain
+std::string NativePath(const std::string& gamePath)
+{
+    std::string path = gamePath;
+    for (char& c : path) {
+        if (c == '\\')
+            c = static_cast<char>(std::filesystem::path::preferred_separator);
+    }
+    return path;
+}
+
+} // namespace kolvain::platform

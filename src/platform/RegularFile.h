@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace kolvain {
+namespace kolvain::platform {
 
 // A read-only descriptor of a regular file, closed with the object.
 class RegularFile {
@@ -35,4 +35,4 @@ private:
 // file only, otherwise the system's text in lower case.
 std::string FileErrorText(int error);
 
-} // namespace kolvain
+} // namespace kolvain::platform

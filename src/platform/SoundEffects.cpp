@@ -12,11 +12,11 @@
 #include <numbers>
 #include <utility>
 
-#include "platform/RegularFile.h"
+#include "platform/Audio.h"
 #include "platform/AudioOutput.h"
-#include "toolkit/MediaPlayer.h"
+#include "platform/RegularFile.h"
 
-namespace kolvain {
+namespace kolvain::platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -234,4 +234,4 @@ bool SoundFilePlaying() noexcept
     return EffectPlaying();
 }
 
-} // namespace kolvain
+} // namespace kolvain::platform

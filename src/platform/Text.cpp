@@ -9,10 +9,10 @@
 #include <span>
 #include <tuple>
 
+#include "base/Exception.h"
 #include "platform/Fonts.h"
-#include "platform/Platform.h"
 #include "platform/RegularFile.h"
-#include "toolkit/Exception.h"
+#include "platform/Text.h"
 
 namespace kolvain::platform {
 
@@ -76,9 +76,9 @@ TTF_Font* OpenFont(const FontFamily& family, int pixels)
         throw Exception(std::string("Text rendering unavailable: ") + TTF_GetError());
     }
     const std::string file = MatchFontFile(family);
-    // At 72 points per inch a point size is a pixel size.
     const std::span<const std::byte> bytes = MapFontFile(file);
     SDL_RWops* memory = bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    // At 72 points per inch a point size is a pixel size.
     TTF_Font* opened = memory != nullptr ? TTF_OpenFontRW(memory, 1, pixels) : TTF_OpenFont(file.c_str(), pixels);
     if (opened == nullptr) {
         throw Exception("Cannot open font " + file + ": " + TTF_GetError());

@@ -9,19 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "base/Exception.h"
 #include "platform/AppId.h"
-#include "platform/Platform.h"
-#include "platform/X11Errors.h"
-#include "platform/X11Identity.h"
-#include "platform/Windows.h"
-#include "platform/XFrames.h"
-#include "toolkit/Exception.h"
+#include "platform/Display.h"
+#include "platform/WindowRegistry.h"
+#include "platform/x11/Frames.h"
+#include "platform/x11/Identity.h"
+#include "platform/x11/LostWindows.h"
 
 namespace kolvain::platform {
 
 namespace {
 
-// Centre of the rectangle spanning all displays, never left of or above it.
+// Centre of the rectangle spanning all displays, never left of or above it. SDL's
+// own centring (SDL_WINDOWPOS_CENTERED) centres on one display only, and the
+// form's place is the middle of the whole desktop, across side-by-side screens.
 SDL_Point CentredOnDesktop(int width, int height)
 {
     SDL_Rect desktop{0, 0, 0, 0};

@@ -88,14 +88,8 @@ void PaintPlayfield(Canvas& canvas, int w, int h, const Game& game, const TStars
     }
 
     // Drawn in every state of the game, over whatever it overlaps.
-    const ShapeFrame& frame = Shapes[game.PieceKind][game.PieceRotation];
-    for (int i = 0; i < FrameSize; ++i) {
-        for (int j = 0; j < FrameSize; ++j) {
-            const ColorIndex v = frame[i][j];
-            if (v != 0)
-                PaintCell(canvas, game.PieceX + j, game.PieceY + i, v);
-        }
-    }
+    ForEachFilledCell(Shapes[game.PieceKind][game.PieceRotation],
+                      [&](int i, int j, ColorIndex v) { PaintCell(canvas, game.PieceX + j, game.PieceY + i, v); });
 }
 
 } // namespace kolvain

@@ -49,12 +49,11 @@ TColor CellPen(const Marks& marks, TColor penBefore)
 template <typename Marks>
 TColor FinalBrush(const Game& game, const Marks& marks)
 {
-    const ShapeFrame& frame = Shapes[game.PieceKind][game.PieceRotation];
-    for (int k = FrameSize * FrameSize - 1; k >= 0; --k) {
-        const ColorIndex v = frame[static_cast<std::size_t>(k / FrameSize)][static_cast<std::size_t>(k % FrameSize)];
-        if (v != 0)
-            return Colors[v];
-    }
+    // The piece is drawn last, its cells in the frame's order.
+    ColorIndex last = 0;
+    ForEachFilledCell(Shapes[game.PieceKind][game.PieceRotation], [&](int, int, ColorIndex v) { last = v; });
+    if (last != 0)
+        return Colors[last];
     for (auto row = game.Board.rbegin(); row != game.Board.rend(); ++row) {
         for (auto cell = row->rbegin(); cell != row->rend(); ++cell) {
             if (*cell != 0)
@@ -191,14 +190,8 @@ void PlayfieldPainter::TopCells(const Game& game, std::vector<ColorIndex>& top) 
             put(c, r, game.Board[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
     }
     // The piece covers whatever it overlaps, so only its non-empty squares count.
-    const ShapeFrame& frame = Shapes[game.PieceKind][game.PieceRotation];
-    for (int i = 0; i < FrameSize; ++i) {
-        for (int j = 0; j < FrameSize; ++j) {
-            const ColorIndex v = frame[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
-            if (v != 0)
-                put(game.PieceX + j, game.PieceY + i, v);
-        }
-    }
+    ForEachFilledCell(Shapes[game.PieceKind][game.PieceRotation],
+                      [&](int i, int j, ColorIndex v) { put(game.PieceX + j, game.PieceY + i, v); });
 }
 
 void PlayfieldPainter::Repaint(Canvas& canvas, TRect r) const

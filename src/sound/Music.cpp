@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "toolkit/Exception.h"
+#include "base/Exception.h"
 
 namespace kolvain {
 namespace {

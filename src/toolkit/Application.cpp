@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/Exception.h"
 #include "canvas/Draw.h"
-#include "platform/Platform.h"
-#include "toolkit/Exception.h"
-#include "toolkit/MediaPlayer.h"
+#include "platform/Audio.h"
+#include "platform/Display.h"
 
 namespace kolvain {
 
@@ -103,7 +103,7 @@ TApplication::TApplication() : timers_([] { return platform::Now(); }) {}
 TApplication::~TApplication()
 {
     forms_.clear(); // the windows and the media player with them
-    CloseAudio();
+    platform::CloseAudio();
     platform::CloseDisplay();
 }
 
@@ -114,9 +114,6 @@ void TApplication::Initialize(const std::string& executablePath)
     const std::string family = TFont{}.Name;
     platform::OpenDisplay({{family, false}, {family, true}});
     initialized_ = true;
-    // The sound output gets ready while the main form is laid out, for the
-    // intro it starts before it is shown.
-    PrepareAudio();
     const int quarters = ScaleQuarters(platform::DesktopPixelsPerInch());
     zoom_ = quarters % 4 == 0 ? quarters / 4 : 1;
     pixelsPerInch_ = quarters % 4 == 0 ? UsualPixelsPerInch : UsualPixelsPerInch * quarters / 4;

@@ -3,7 +3,7 @@
 
 #include "toolkit/Application.h"
 #include "canvas/Draw.h"
-#include "platform/Platform.h"
+#include "platform/Display.h"
 
 namespace kolvain {
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "toolkit/Caption.h"
 #include "toolkit/Control.h"
 #include "toolkit/Font.h"
 
@@ -12,15 +13,12 @@ class TGroupBox : public TControl {
 public:
     TFont Font;
     void SetCaption(std::string caption);
-    const std::string& Caption() const noexcept { return caption_; }
+    const std::string& Caption() const noexcept { return caption_.Text(); }
 
     void Paint(PixelBuffer& buffer, TRect r, TRect clip) override;
 
 private:
-    std::string caption_;
-    TextImage text_;
-    bool rendered_ = false;
-    TFont renderedFont_;
+    TCaption caption_;
 };
 
 } // namespace kolvain

@@ -1,21 +1,20 @@
-// Label text rendered when the caption changes and drawn from the cache on every paint.
+// A label: sized to its caption's rendered text when the caption changes, drawn from the caption's cache.
 #include "toolkit/Label.h"
-
 
 namespace kolvain {
 
 void TLabel::SetCaption(std::string caption)
 {
-    text_ = RenderText(Font, caption, WrapWidth);
-    caption_ = std::move(caption);
-    const int left = Alignment == TAlignment::taRightJustify ? Left() + Width() - text_.Width : Left();
-    SetBounds(left, Top(), text_.Width, text_.Height);
+    caption_.SetText(std::move(caption));
+    const TextImage& text = caption_.Image(Font, WrapWidth);
+    const int left = Alignment == TAlignment::taRightJustify ? Left() + Width() - text.Width : Left();
+    SetBounds(left, Top(), text.Width, text.Height);
 }
 
 void TLabel::Paint(PixelBuffer& buffer, TRect r, TRect clip)
 {
     FillClipped(buffer, r, Parent() != nullptr ? Parent()->BackgroundColor() : Color, clip);
-    DrawText(buffer, r.Left, r.Top, text_, Font.Color, clip);
+    DrawText(buffer, r.Left, r.Top, caption_.Image(Font, WrapWidth), Font.Color, clip);
 }
 
 } // namespace kolvain

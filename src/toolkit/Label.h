@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "toolkit/Caption.h"
 #include "toolkit/Control.h"
 #include "toolkit/Font.h"
 
@@ -18,15 +19,14 @@ public:
     TFont Font;
     // Lines break at this many pixels; 0 keeps the text on one line.
     int WrapWidth = 0;
-    // Renders the text once and resizes the label to it.
+    // Renders the text at once and resizes the label to it.
     void SetCaption(std::string caption);
-    const std::string& Caption() const noexcept { return caption_; }
+    const std::string& Caption() const noexcept { return caption_.Text(); }
 
     void Paint(PixelBuffer& buffer, TRect r, TRect clip) override;
 
 private:
-    std::string caption_;
-    TextImage text_;
+    TCaption caption_;
 };
 
 } // namespace kolvain

@@ -1,10 +1,8 @@
 // The media player component: the game's file names and modes over the platform's music track.
 #include "toolkit/MediaPlayer.h"
 
-#include <filesystem>
-
-#include "platform/AudioTrack.h"
-#include "toolkit/Exception.h"
+#include "platform/Audio.h"
+#include "base/Exception.h"
 
 namespace kolvain {
 namespace {
@@ -23,7 +21,7 @@ TMediaPlayer::~TMediaPlayer()
 void TMediaPlayer::Open()
 {
     Close();
-    track_ = std::make_unique<AudioTrack>(NativePath(FileName));
+    track_ = std::make_unique<platform::AudioTrack>(NativePath(FileName));
 }
 
 void TMediaPlayer::Play()
@@ -55,16 +53,6 @@ TMPModes TMediaPlayer::Mode() const noexcept
     if (!IsOpen())
         return TMPModes::mpNotReady;
     return track_->Playing() ? TMPModes::mpPlaying : TMPModes::mpStopped;
-}
-
-std::string NativePath(const std::string& gamePath)
-{
-    std::string path = gamePath;
-    for (char& c : path) {
-        if (c == '\\')
-            c = static_cast<char>(std::filesystem::path::preferred_separator);
-    }
-    return path;
 }
 
 } // namespace kolvain

@@ -4,13 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "platform/Audio.h"
+
 namespace kolvain {
 
 // mpNotReady: nothing is open. An open track is stopped until played, after
 // Stop, and once it has ended.
 enum class TMPModes { mpNotReady, mpStopped, mpPlaying };
-
-class AudioTrack;
 
 class TMediaPlayer {
 public:
@@ -37,32 +37,16 @@ public:
     TMPModes Mode() const noexcept;
 
 private:
-    std::unique_ptr<AudioTrack> track_;
+    std::unique_ptr<platform::AudioTrack> track_;
 };
 
-// Plays a short effect asynchronously on a channel of its own; a new call cuts
-// off the sound still playing. Never fails and never waits for a file: until
-// the file has loaded (on a thread of its own), and when it is missing, broken
-// or too long for an effect, a built-in beep plays instead.
-void PlaySoundFile(const char* path);
-// Starts loading an effect so that PlaySoundFile finds it ready. Never waits.
-void PreloadSoundFile(const char* path);
-// Where an effect file stands. Loaded: PlaySoundFile plays it and not the
-// beep. Failed: missing, not a regular file, not a WAV, or too long for an
-// effect; it is tried again on a call some seconds later.
-enum class TSoundFileState { NotTried, Loading, Loaded, Failed };
-TSoundFileState SoundFileState(const char* path);
-// True while the last effect is still sounding.
-bool SoundFilePlaying() noexcept;
-
-// Called once at start-up, before the first form. Cheap: the device opens with the first sound.
-void PrepareAudio();
-// Closes every open player and effect, then the device. Call it after the
-// window (and so its media player) is gone and before SDL_Quit. Safe to
-// repeat; the next sound opens the device again.
-void CloseAudio() noexcept;
-
-// The game's "res\s1.wav" style path in this platform's spelling.
-std::string NativePath(const std::string& gamePath);
+// The effects and the device are the platform's, offered with the player.
+using platform::CloseAudio;
+using platform::NativePath;
+using platform::PlaySoundFile;
+using platform::PreloadSoundFile;
+using platform::SoundFilePlaying;
+using platform::SoundFileState;
+using platform::TSoundFileState;
 
 } // namespace kolvain

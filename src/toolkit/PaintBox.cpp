@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "canvas/Draw.h"
-#include "toolkit/Exception.h"
+#include "base/Exception.h"
 #include "toolkit/Form.h"
 
 namespace kolvain {

@@ -7,17 +7,13 @@ namespace kolvain {
 
 void TSpeedButton::SetCaption(std::string caption)
 {
-    caption_ = std::move(caption);
-    rendered_ = false;
+    caption_.SetText(std::move(caption));
     Repaint();
 }
 
 void TSpeedButton::Paint(PixelBuffer& buffer, TRect r, TRect clip)
 {
-    if (!rendered_) {
-        text_ = RenderText(Font, caption_);
-        rendered_ = true;
-    }
+    const TextImage& text = caption_.Image(Font);
     FillClipped(buffer, r, clBtnFace, clip);
     const TRect inner{r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
     const bool down = Down();
@@ -29,9 +25,9 @@ void TSpeedButton::Paint(PixelBuffer& buffer, TRect r, TRect clip)
         DrawEdge(buffer, inner, clBtnFace, clBtnShadow, clip);
     }
     const int shift = down ? 1 : 0;
-    const int x = r.Left + (r.Right - r.Left - text_.Width) / 2 + shift;
-    const int y = r.Top + (r.Bottom - r.Top - text_.Height) / 2 + shift;
-    DrawText(buffer, x, y, text_, Font.Color, Intersect(inner, clip));
+    const int x = r.Left + (r.Right - r.Left - text.Width) / 2 + shift;
+    const int y = r.Top + (r.Bottom - r.Top - text.Height) / 2 + shift;
+    DrawText(buffer, x, y, text, Font.Color, Intersect(inner, clip));
 }
 
 bool TSpeedButton::MouseDown(int x, int y)

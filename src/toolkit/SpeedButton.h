@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "toolkit/Caption.h"
 #include "toolkit/Control.h"
 #include "toolkit/Font.h"
 
@@ -15,7 +16,7 @@ public:
     std::function<void()> OnClick;
 
     void SetCaption(std::string caption);
-    const std::string& Caption() const noexcept { return caption_; }
+    const std::string& Caption() const noexcept { return caption_.Text(); }
     // Drawn sunken: the mouse button went down on it and the pointer is still inside.
     bool Down() const noexcept { return held_ && inside_; }
 
@@ -27,9 +28,7 @@ public:
 private:
     void Track(int x, int y);
 
-    std::string caption_;
-    TextImage text_;
-    bool rendered_ = false;
+    TCaption caption_;
     bool held_ = false;
     bool inside_ = false;
 };

@@ -12,13 +12,10 @@ res=${2:-}
 here=$(dirname "$(realpath "$0")")
 source "$here/xserver.sh"
 source "$here/game.sh"
+source "$here/screen.sh"  # the window's size and the buttons' places
 
 # The left group box: its place and size in the picture, as "LEFT TOP WIDTH HEIGHT".
 panel="0 0 231 462"
-picture_w=657
-picture_h=464
-exit_x=602  # Çıkış, in the picture
-exit_y=246
 big_w=1000  # the size forced on the window
 big_h=700
 
@@ -62,9 +59,9 @@ for depth in 24 16 30 8 "24 -extension MIT-SHM"; do
   (( count > 100000 )) || fail "depth $depth: only $count blue pixels in the panel"
 
   xdotool windowsize "$win" "$big_w" "$big_h"
-  left=$(( (big_w - picture_w) / 2 ))
-  top=$(( (big_h - picture_h) / 2 ))
-  found=$(shoot "$left $top ${panel#* * }" "$left" "$top" "$picture_w" "$picture_h") ||
+  left=$(( (big_w - window_width) / 2 ))
+  top=$(( (big_h - window_height) / 2 ))
+  found=$(shoot "$left $top ${panel#* * }" "$left" "$top" "$window_width" "$window_height") ||
     fail "depth $depth: in a ${big_w}x$big_h window the panel is at $found, expected $left $top"
   read -r _ _ _ _ _ lit <<<"$found"
   (( lit == 0 )) || fail "depth $depth: $lit pixels around the centred picture are not black"
@@ -72,7 +69,7 @@ for depth in 24 16 30 8 "24 -extension MIT-SHM"; do
   kill -0 "$game_pid" 2>/dev/null || fail "depth $depth: the game ended by itself"
   [[ -s "$work/stderr" ]] && { cat "$work/stderr" >&2; fail "depth $depth: the game wrote to standard error"; }
 
-  xdotool mousemove --window "$win" $(( left + exit_x )) $(( top + exit_y )) click 1
+  xdotool mousemove --window "$win" $(( left + exit_button[0] )) $(( top + exit_button[1] )) click 1
   game_ended 5 || fail "depth $depth: a click on Exit in the centred picture did not end the game"
   (( exit_status == 0 )) || { cat "$work/stderr" >&2; fail "depth $depth: exit code $exit_status after Exit"; }
   stop_xserver

@@ -12,6 +12,7 @@ res=${2:-}
 here=$(dirname "$(realpath "$0")")
 source "$here/xserver.sh"
 source "$here/game.sh"
+source "$here/screen.sh"  # the window's size and the buttons' places
 
 runtime=$(mktemp -d)  # the compositor's socket; mode 0700, as Wayland wants
 weston_pid=
@@ -23,11 +24,7 @@ extra_cleanup=wayland_cleanup
 
 output_w=1000  # the compositor's screen, at the top left of the X server's
 output_h=800
-picture_w=657
-picture_h=464
 panel_size="231 462"  # the left group box, at the picture's top left
-exit_x=602  # Çıkış, in the picture
-exit_y=246
 
 # Starts weston with a shell and waits for its socket.
 start_weston() {
@@ -119,22 +116,22 @@ start_game SDL_VIDEODRIVER=wayland
 found=$(shoot) || { cat "$work/stderr" >&2; fail "desktop shell: no blue panel of $panel_size on screen: $found"; }
 read -r left top _ _ count <<<"$found"
 (( count > 100000 )) || fail "desktop shell: only $count blue pixels in the panel"
-exit_by_click $(( left + exit_x )) $(( top + exit_y ))
+exit_by_click $(( left + exit_button[0] )) $(( top + exit_button[1] ))
 stop_weston
 
 shell=kiosk
 start_weston kiosk
-left=$(( (output_w - picture_w) / 2 ))
-top=$(( (output_h - picture_h) / 2 ))
+left=$(( (output_w - window_width) / 2 ))
+top=$(( (output_h - window_height) / 2 ))
 xdotool mousemove $(( left + 380 )) $(( top + 300 ))  # weston's own pointer, over the playfield
 start_game
-found=$(shoot "$left" "$top" "$picture_w" "$picture_h") ||
+found=$(shoot "$left" "$top" "$window_width" "$window_height") ||
   { cat "$work/stderr" >&2; fail "kiosk shell: no blue panel of $panel_size on screen: $found"; }
 read -r x y _ _ _ lit <<<"$found"
 [[ "$x $y" == "$left $top" ]] || fail "kiosk shell: the panel is at $x $y, not centred at $left $top"
 # Around the picture: black up to the screen's edges, the X screen's own black beyond them.
 (( lit == 0 )) || fail "kiosk shell: $lit pixels around the centred picture are not black"
-exit_by_click $(( left + exit_x )) $(( top + exit_y ))
+exit_by_click $(( left + exit_button[0] )) $(( top + exit_button[1] ))
 
 # Mesa's OpenGL and OpenGL ES made too old for SDL's renderers.
 shell=kiosk

@@ -9,6 +9,7 @@
 
 #include "Autopilot.h"
 #include "QuietEffects.h"
+#include "WindowPlayfield.h"
 #include "canvas/Draw.h"
 #include "render/PlayfieldPainter.h"
 
@@ -246,12 +247,14 @@ INSTANTIATE_TEST_SUITE_P(
     Scenarios, PlayfieldPainterTest,
     ::testing::Values(Scenario{"PlayedToTheEndAtDesignSize", PlayfieldDesignWidth, PlayfieldDesignHeight, 1500,
                                [] { return PlayedGame(PlayfieldDesignWidth, PlayfieldDesignHeight, 3); }},
-                      Scenario{"PlayedAtTheWindowsSize", 311, 464, 600, [] { return PlayedGame(311, 464, 1 << 30); }, 0.6},
+                      Scenario{"PlayedAtTheWindowsSize", WindowPlayfieldWidth, WindowPlayfieldHeight, 600,
+                               [] { return PlayedGame(WindowPlayfieldWidth, WindowPlayfieldHeight, 1 << 30); }, 0.6},
                       Scenario{"SmallFieldWhereStarsLeaveAllTheTime", 45, 38, 400, [] { return PlayedGame(45, 38, 1 << 30); }},
                       Scenario{"ChaosAtDesignSize", PlayfieldDesignWidth, PlayfieldDesignHeight, 400,
                                [] { return Chaos(PlayfieldDesignWidth, PlayfieldDesignHeight, 1); }, 0.9},
                       Scenario{"ChaosOnAnOddSmallField", 67, 93, 400, [] { return Chaos(67, 93, 2); }},
-                      Scenario{"FullBoardPieceAtTheEdges", 311, 464, 300, [] { return FullBoardPieceAtTheEdges(311, 464); }}),
+                      Scenario{"FullBoardPieceAtTheEdges", WindowPlayfieldWidth, WindowPlayfieldHeight, 300,
+                               [] { return FullBoardPieceAtTheEdges(WindowPlayfieldWidth, WindowPlayfieldHeight); }}),
     [](const ::testing::TestParamInfo<Scenario>& run) { return run.param.Name; });
 
 TEST(PlayfieldPainter, AnUnchangedFrameRepaintsAndReportsNothing)

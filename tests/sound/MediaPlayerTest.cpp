@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "SoundTest.h"
-#include "toolkit/Exception.h"
+#include "base/Exception.h"
 #include "toolkit/MediaPlayer.h"
 
 namespace kolvain::test {

@@ -5,7 +5,7 @@
 
 #include "SoundTest.h"
 #include "sound/Music.h"
-#include "toolkit/Exception.h"
+#include "base/Exception.h"
 
 namespace kolvain::test {
 namespace {

@@ -15,7 +15,7 @@
 #include "SoundTest.h"
 #include "ToneWav.h"
 #include "sound/Music.h"
-#include "toolkit/Exception.h"
+#include "base/Exception.h"
 
 namespace kolvain::test {
 namespace {

@@ -7,7 +7,8 @@
 #include <map>
 #include <thread>
 
-#include "toolkit/MediaPlayer.h"
+#include "platform/Audio.h"
+#include "platform/Text.h"
 
 namespace kolvain {
 
@@ -243,11 +244,9 @@ std::string MatchFontFile(const FontFamily& family)
     return family.first;
 }
 
-} // namespace platform
-
 // No sound on the stand-in display.
-void PrepareAudio() {}
-
 void CloseAudio() noexcept {}
+
+} // namespace platform
 
 } // namespace kolvain

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "ToolkitTest.h"
-#include "toolkit/Exception.h"
+#include "base/Exception.h"
 #include "toolkit/SpeedButton.h"
 
 namespace kolvain {

@@ -1,6 +1,7 @@
 // Labels, speed buttons and group boxes on a plain form.
 #include "ToolkitTest.h"
 #include "canvas/Draw.h"
+#include "toolkit/Caption.h"
 #include "toolkit/GroupBox.h"
 #include "toolkit/Label.h"
 #include "toolkit/PaintBox.h"
@@ -35,6 +36,59 @@ protected:
     TSpeedButton button;
     int clicks = 0;
 };
+
+struct CaptionChange {
+    const char* name;
+    void (*change)(std::string& text, TFont& font, int& wrapWidth);
+};
+
+class CaptionTest : public ToolkitTest, public ::testing::WithParamInterface<CaptionChange> {};
+
+// The cached text after a change is what rendering afresh gives, whatever changed.
+TEST_P(CaptionTest, RendersAgainOnceWhatItWasRenderedFromChanges)
+{
+    std::string text = "Başlat";
+    TFont font{"Tahoma", -14, false, clWindowText};
+    int wrapWidth = 0;
+    TCaption caption;
+    caption.SetText(text);
+    const TextImage before = caption.Image(font, wrapWidth);
+    GetParam().change(text, font, wrapWidth);
+    caption.SetText(text);
+    const TextImage expected = RenderText(font, text, wrapWidth);
+    const TextImage& after = caption.Image(font, wrapWidth);
+    EXPECT_EQ(after.Width, expected.Width);
+    EXPECT_EQ(after.Height, expected.Height);
+    EXPECT_EQ(after.Alpha, expected.Alpha);
+    EXPECT_TRUE(after.Width != before.Width || after.Height != before.Height) << "the change shows in the text";
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, CaptionTest,
+                         ::testing::Values(
+                             CaptionChange{"Text", [](std::string& text, TFont&, int&) { text = "OK"; }},
+                             CaptionChange{"Size", [](std::string&, TFont& font, int&) { font.Height = -20; }},
+                             CaptionChange{"Wrap", [](std::string&, TFont&, int& wrapWidth) { wrapWidth = 30; }}),
+                         [](const ::testing::TestParamInfo<CaptionChange>& change) { return std::string(change.param.name); });
+
+// The button and the group box render lazily, at paint, with the font they have then.
+TEST_F(WidgetTest, AFontChangedAfterTheCaptionShowsAtTheNextPaint)
+{
+    form.Show();
+    const auto inkIn = [this](const TControl& control) {
+        const TRect r = control.FormRect();
+        int ink = 0;
+        for (int y = r.Top; y < r.Bottom; ++y) {
+            for (int x = r.Left; x < r.Right; ++x) {
+                ink += form.Buffer().At(x, y) == ToPixel(clWindowText) ? 1 : 0;
+            }
+        }
+        return ink;
+    };
+    const int buttonInk = inkIn(button);
+    button.Font.Height = -20;
+    button.Repaint();
+    EXPECT_GT(inkIn(button), buttonInk);
+}
 
 TEST_F(WidgetTest, LabelSizesItselfToItsText)
 {

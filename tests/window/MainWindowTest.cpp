@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "WindowPlayfield.h"
 #include "WindowTest.h"
 #include "app/Unit1.h"
 #include "render/Playfield.h"
@@ -56,8 +57,8 @@ TEST_F(MainWindowTest, LaysTheFormOutAtOneAndAQuarterSoTheWholeBoardShows)
     EXPECT_EQ(form.ClientWidth(), 657);
     EXPECT_EQ(form.ClientHeight(), 464);
     EXPECT_EQ(form.PaintBox1.Left(), 231);
-    EXPECT_EQ(form.PaintBox1.Width(), 311);
-    EXPECT_EQ(form.PaintBox1.Height(), 464);
+    EXPECT_EQ(form.PaintBox1.Width(), WindowPlayfieldWidth);
+    EXPECT_EQ(form.PaintBox1.Height(), WindowPlayfieldHeight);
     EXPECT_GE(form.PaintBox1.Width(), BoardCols * CellSize);
     EXPECT_GE(form.PaintBox1.Height(), BoardRows * CellSize);
     EXPECT_EQ(form.GroupBox2.Left() + form.GroupBox2.Width(), form.ClientWidth()) << "aligned right";

@@ -1,8 +1,6 @@
 // Frames in shared memory or our own, in an X visual's own layout, put on the window with Xlib.
-#include "platform/XFrames.h"
+#include "platform/x11/Frames.h"
 
-#include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -18,7 +16,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/X11Errors.h"
+#include "platform/x11/Errors.h"
+#include "platform/x11/Handles.h"
 
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23 // Linux 5.14's; C libraries before 2.35 lack the name
@@ -187,14 +186,13 @@ struct XFrames::State {
 
 std::unique_ptr<XFrames> XFrames::For(SDL_Window* window, int width, int height, Layout layout)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    const std::optional<X11Handles> x11 = X11HandlesOf(window);
+    if (!x11) {
         return nullptr;
     }
     auto state = std::make_unique<State>();
-    state->Display = info.info.x11.display;
-    state->Window = info.info.x11.window;
+    state->Display = x11->Connection;
+    state->Window = x11->Window;
     XWindowAttributes attributes;
     if (XGetWindowAttributes(state->Display, state->Window, &attributes) == 0) {
         return nullptr;

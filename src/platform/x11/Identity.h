@@ -1,7 +1,7 @@
 // The name an X window carries for task bars and docks. Private to the platform.
 #pragma once
 
-#include <SDL.h>
+struct SDL_Window;
 
 namespace kolvain::platform {
 

@@ -1,4 +1,4 @@
-// The toolkit's error type: thrown out of handlers, shown by the message loop.
+// The game's error type: raised by the platform and the widgets, shown by the message loop in a box.
 #pragma once
 
 #include <stdexcept>

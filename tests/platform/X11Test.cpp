@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "AppTest.h"
-#include "platform/Platform.h"
+#include "platform/Display.h"
 #include "toolkit/Timer.h"
 
 // Last: Xlib's macros (None, Bool, Status) would rewrite the headers above.

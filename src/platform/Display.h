@@ -1,6 +1,7 @@
-// The window system as the toolkit sees it: the display, its events, windows, the clock and text.
-// This header is the whole boundary; its one implementation, over SDL2, is the rest of this folder,
-// and nothing outside this folder includes a header of SDL, X11 or fontconfig.
+// The window system as the toolkit sees it: the display, its events, windows and the clock.
+// With Text.h and Audio.h this is the platform's whole contract. The game's implementation, over
+// SDL2, is the rest of this folder (the toolkit's tests link a stand-in display instead), and
+// nothing outside this folder includes a header of SDL, X11 or fontconfig.
 #pragma once
 
 #include <cstdint>
@@ -8,20 +9,17 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "canvas/Canvas.h"
 #include "canvas/Draw.h"
+#include "platform/Text.h"
 
 namespace kolvain::platform {
 
 // Milliseconds on a monotonic clock.
 using Millis = std::uint64_t;
 Millis Now() noexcept;
-
-// A font family in one weight, as the widgets name them.
-using FontFamily = std::pair<std::string, bool>; // family, bold
 
 // Opens the display, looking up the given font families meanwhile. A desktop
 // window or nothing: throws Exception when there is no display to open.
@@ -96,14 +94,5 @@ public:
 private:
     std::unique_ptr<Impl> impl_;
 };
-
-// Renders UTF-8 text in a family at a character height in pixels. With
-// wrapWidth > 0 lines break at that many pixels; '\n' always breaks. Throws
-// Exception when no font file can be opened.
-TextImage RenderText(const FontFamily& family, int pixels, const std::string& text, int wrapWidth);
-
-// The file the system's font matching picks for a family and weight. Families
-// that are not installed fall back as configured (Tahoma bold: DejaVu Sans Bold).
-std::string MatchFontFile(const FontFamily& family);
 
 } // namespace kolvain::platform

@@ -9,7 +9,7 @@
 #include "WindowTest.h"
 #include "input/VirtualKeys.h"
 #include "platform/Fonts.h"
-#include "platform/Platform.h"
+#include "platform/Display.h"
 #include "toolkit/SpeedButton.h"
 
 namespace kolvain {

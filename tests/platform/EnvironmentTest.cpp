@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/Platform.h"
+#include "platform/Display.h"
 
 namespace {
 
