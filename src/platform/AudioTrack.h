@@ -11,8 +11,9 @@ namespace kolvain {
 
 class AudioTrack {
 public:
-    // Opens the device and the file and reads the first frame's header.
-    // Throws an Exception naming the path and the reason.
+    // Opens the device, anew when the last one failed or has gone, and the
+    // file, and reads the first frame's header. Throws an Exception naming
+    // the path and the reason.
     explicit AudioTrack(const std::string& path);
     ~AudioTrack();
     AudioTrack(const AudioTrack&) = delete;
@@ -25,6 +26,7 @@ public:
     void Play();
     // Holds the track where it is.
     void Stop() noexcept;
+    // False also once the device has gone: the track stays open, where it was.
     bool Playing() const noexcept;
 
     // The audio thread, under the device's lock: decodes up to `frames`

@@ -7,7 +7,8 @@
 namespace kolvain {
 
 // mpNotReady: nothing is open. An open track is stopped until played, after
-// Stop, and once it has ended.
+// Stop, once it has ended, and once the sound device has gone (its sound
+// server restarted, say): the next open brings up a device anew.
 enum class TMPModes { mpNotReady, mpStopped, mpPlaying };
 
 class AudioTrack;
@@ -24,7 +25,8 @@ public:
 
     // Closes what was open, then opens FileName: an MP3 in a regular file.
     // Never blocks on a special file. Throws when it cannot be opened, naming
-    // the file and the reason ("file not found", "permission denied", ...).
+    // the file and the reason ("file not found", "no sound device (...)", ...).
+    // Each open tries the sound device again when the last try failed.
     void Open();
     // Plays from the current position; a track that has ended starts over.
     // Throws "No MCI device open" when nothing is open.
@@ -43,7 +45,9 @@ private:
 // Plays a short effect asynchronously on a channel of its own; a new call cuts
 // off the sound still playing. Never fails and never waits for a file: until
 // the file has loaded (on a thread of its own), and when it is missing, broken
-// or too long for an effect, a built-in beep plays instead.
+// or too long for an effect, a built-in beep plays instead. Brings the sound
+// device up again when it has gone, but leaves one that failed to the next
+// music open: removed rows do not probe the hardware each.
 void PlaySoundFile(const char* path);
 // Starts loading an effect so that PlaySoundFile finds it ready. Never waits.
 void PreloadSoundFile(const char* path);
