@@ -180,26 +180,6 @@ TEST_F(MusicTest, ATrackPlayingWhenTheDeviceGoesCountsAsStoppedAndTheCheckBrings
     EXPECT_TRUE(WaitFor([&] { return player.Mode() == TMPModes::mpStopped; }, std::chrono::seconds(3)));
 }
 
-TEST_F(MusicTest, StartAndPauseOpenADeviceAnewWhenTheOldOneHasGone)
-{
-    PutShortMp3("intro.mp3");
-    PutShortMp3("muzik1.mp3");
-    const std::function<void(TMediaPlayer&)> steps[] = {
-        [](TMediaPlayer& p) { StartLevelMusic(p, "1"); },
-        [](TMediaPlayer& p) { ReturnToIntro(p); },
-    };
-    for (const auto& step : steps) {
-        TMediaPlayer player;
-        StartIntro(player);
-        TakeTheDeviceAway();
-        step(player);
-        EXPECT_EQ(player.Mode(), TMPModes::mpPlaying) << player.FileName;
-        EXPECT_TRUE(WaitFor([&] { return player.Mode() == TMPModes::mpStopped; }, std::chrono::seconds(3)))
-            << player.FileName << " is not heard";
-        CloseAudio();
-    }
-}
-
 TEST_F(RowSoundTest, TheRowSoundOpensADeviceAnewWhenTheOldOneHasGone)
 {
     PutShortMp3("intro.mp3");

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -194,6 +195,38 @@ TEST_F(SoundServerTest, MusicComesBackWithinTwoGravityIntervalsAfterARestart)
     MusicCheck(player, "1");
     EXPECT_EQ(server_->Streams(), 1);
 }
+
+struct Button {
+    const char* name;
+    void (*click)(TMediaPlayer&);
+};
+
+void PrintTo(const Button& button, std::ostream* out)
+{
+    *out << button.name;
+}
+
+class ButtonAfterRestartTest : public SoundServerTest, public ::testing::WithParamInterface<Button> {};
+
+TEST_P(ButtonAfterRestartTest, OpensItsTrackOnTheNewServer)
+{
+    PutMp3("intro.mp3", "long");
+    PutMp3("muzik1.mp3", "long");
+    TMediaPlayer player;
+    StartIntro(player);
+    StartLevelMusic(player, "1");
+    ASSERT_TRUE(WaitFor([&] { return server_->Streams() == 1; }));
+
+    RestartServer();
+    GetParam().click(player);
+    EXPECT_EQ(player.Mode(), TMPModes::mpPlaying);
+    EXPECT_TRUE(WaitFor([&] { return server_->Streams() == 1; }, Gravity)) << player.FileName;
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, ButtonAfterRestartTest,
+                         ::testing::Values(Button{"Start", [](TMediaPlayer& p) { StartLevelMusic(p, "1"); }},
+                                           Button{"Pause", [](TMediaPlayer& p) { ReturnToIntro(p); }}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(SoundServerTest, TheRowSoundBringsAStreamBackAfterARestart)
 {
