@@ -24,6 +24,14 @@
 
 extern char** environ;
 
+// Under LeakSanitizer: libpulse keeps a few small blocks of each connection
+// its server dropped, which this test does on purpose; none are the game's.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libpulse.so\n";
+}
+
 namespace kolvain::test {
 namespace {
 
