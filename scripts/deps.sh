@@ -8,7 +8,7 @@ packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libmpg123-dev
           libfontconfig-dev libx11-dev libxext-dev fonts-dejavu-core lame)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-xserver-utils
-             imagemagick python3 desktop-file-utils appstream sox
+             imagemagick python3 desktop-file-utils appstream sox pulseaudio pulseaudio-utils
              weston libdecor-0-plugin-1-cairo libegl-mesa0 libgl1-mesa-dri)
 fi
 

@@ -12,8 +12,9 @@ namespace kolvain::platform {
 // One MP3 file open for streaming into the output's music stream.
 class AudioTrack {
 public:
-    // Opens the device and the file and reads the first frame's header.
-    // Throws an Exception naming the path and the reason.
+    // Opens the device, anew when the last one failed or has gone, and the
+    // file, and reads the first frame's header. Throws an Exception naming
+    // the path and the reason.
     explicit AudioTrack(const std::string& path);
     ~AudioTrack();
     AudioTrack(const AudioTrack&) = delete;
@@ -26,6 +27,7 @@ public:
     void Play();
     // Holds the track where it is.
     void Stop() noexcept;
+    // False also once the device has gone: the track stays open, where it was.
     bool Playing() const noexcept;
 
     // The audio thread, under the device's lock: decodes up to `frames`
@@ -49,7 +51,9 @@ private:
 // Plays a short effect asynchronously on a channel of its own; a new call cuts
 // off the sound still playing. Never fails and never waits for a file: until
 // the file has loaded (on a thread of its own), and when it is missing, broken
-// or too long for an effect, a built-in beep plays instead.
+// or too long for an effect, a built-in beep plays instead. Brings the sound
+// device up again when it has gone, but leaves one that failed to the next
+// music open: removed rows do not probe the hardware each.
 void PlaySoundFile(const char* path);
 // Starts loading an effect so that PlaySoundFile finds it ready. Never waits.
 void PreloadSoundFile(const char* path);

@@ -84,38 +84,69 @@ std::string TryOpen(SDL_AudioDeviceID& id)
     return {};
 }
 
-} // namespace
+// Whether the device we opened is gone. SDL reports a device lost to the
+// system (a card removed, the sound server's connection dead) as stopped, and
+// an SDL_Quit takes the device with the subsystem.
+bool Lost(const Device& d) noexcept
+{
+    return d.state == DeviceState::Open
+        && (SDL_WasInit(SDL_INIT_AUDIO) == 0 || SDL_GetAudioDeviceStatus(d.id) == SDL_AUDIO_STOPPED);
+}
 
-const std::string& OpenAudioOutput()
+// Closes the device, also a lost one, and forgets how any try went. Open
+// tracks stay open but the stream is no one's: a track playing counts as stopped.
+void Forget(Device& d) noexcept
+{
+    if (d.state == DeviceState::Open && SDL_WasInit(SDL_INIT_AUDIO) != 0) {
+        // Waits for the callback to return (SDL goes on calling it for a lost
+        // device): no lock needed below.
+        SDL_CloseAudioDevice(d.id);
+        // A sound server is connected to as the subsystem starts: only a new one reconnects.
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    d.id = 0;
+    d.music = nullptr;
+    d.effect = EffectChannel{};
+    d.state = DeviceState::Untried;
+    d.failure.clear();
+}
+
+const std::string& Open(bool retryFailure)
 {
     Device& d = TheDevice();
-    // Someone quit SDL under us (a window's SDL_Quit): our device is gone.
-    if (d.state == DeviceState::Open && SDL_WasInit(SDL_INIT_AUDIO) == 0)
-        CloseAudio();
-    if (d.state == DeviceState::Untried) {
+    if (Lost(d))
+        Forget(d);
+    if (d.state == DeviceState::Untried || (retryFailure && d.state == DeviceState::Failed)) {
         d.failure = TryOpen(d.id);
         d.state = d.failure.empty() ? DeviceState::Open : DeviceState::Failed;
     }
     return d.failure;
 }
 
+} // namespace
+
+const std::string& OpenAudioOutput()
+{
+    return Open(true);
+}
+
+const std::string& OpenAudioOutputForEffect()
+{
+    return Open(false);
+}
+
+void ForgetLostAudioOutput() noexcept
+{
+    if (Device& d = TheDevice(); Lost(d))
+        Forget(d);
+}
+
 void CloseAudio() noexcept
 {
     Device& d = TheDevice();
-    if (d.state == DeviceState::Open) {
-        // After an SDL_Quit the device is already gone with the subsystem.
-        if (SDL_WasInit(SDL_INIT_AUDIO) != 0) {
-            SDL_CloseAudioDevice(d.id); // waits for the callback to return: no lock needed below
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        }
-        d.id = 0;
-    }
+    Forget(d);
     for (AudioCloseHook hook : d.hooks)
         hook();
-    d.music = nullptr;
-    d.effect = EffectChannel{};
-    d.state = DeviceState::Untried;
-    d.failure.clear();
 }
 
 AudioLock::AudioLock() noexcept : device_(TheDevice().id)
@@ -152,6 +183,7 @@ void PlayEffect(Samples samples)
 
 bool EffectPlaying() noexcept
 {
+    ForgetLostAudioOutput();
     Device& d = TheDevice();
     if (d.state != DeviceState::Open)
         return false;

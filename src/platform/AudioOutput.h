@@ -20,11 +20,20 @@ inline constexpr int OutputFrames = 2048;
 
 using Samples = std::shared_ptr<const std::vector<std::int16_t>>;
 
-// Brings up SDL's audio subsystem and the device the first time it is asked.
-// Returns "" when sound can be played, otherwise why not. A failure is
-// remembered: later calls answer at once instead of probing the hardware on
-// every gravity tick.
+// Brings up SDL's audio subsystem and the device when none is open: the first
+// time, after a failed try, and once the device has gone (unplugged, its sound
+// server restarted or quit, SDL quit under us). Returns "" when sound can be
+// played, otherwise why not. Opening music calls it: an open is rare, never a
+// poll, so trying again after a failure costs nothing while nothing plays.
 const std::string& OpenAudioOutput();
+// The same for an effect, except that a failure stays until the next music
+// open: rows removed without a sound device do not probe the hardware each.
+const std::string& OpenAudioOutputForEffect();
+// Lets go of a device that has gone: the track that had the music stream
+// counts as stopped and the effect is cut off, so that the next open brings
+// up a device anew. Cheap while the device is there: the music check asks it
+// on every gravity tick, and it needs no event loop.
+void ForgetLostAudioOutput() noexcept;
 
 // Holds the audio callback off while the state it reads changes. A no-op
 // while no device is open.

@@ -155,11 +155,11 @@ void AudioTrack::ReleaseAll() noexcept
 
 void AudioTrack::Play()
 {
-    // The device may have gone with an SDL_Quit; this brings it back or says why not.
+    // The device may have gone since the open; this brings one up again or says why not.
     if (const std::string& noDevice = OpenAudioOutput(); !noDevice.empty())
         throw Exception("Cannot play \"" + path_ + "\": " + noDevice);
     if (decoder_ == nullptr)
-        return; // let go of by that reopening
+        return; // let go of by CloseAudio
     AudioLock lock;
     if (ended_) {
         mpg123_seek(decoder_, 0, SEEK_SET);
@@ -180,6 +180,8 @@ void AudioTrack::Stop() noexcept
 
 bool AudioTrack::Playing() const noexcept
 {
+    // A device that has gone took the stream with it: the track has stopped.
+    ForgetLostAudioOutput();
     AudioLock lock;
     return decoder_ != nullptr && MusicStream() == this && playing_;
 }

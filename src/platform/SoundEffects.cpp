@@ -208,7 +208,7 @@ std::string PathOf(const char* path)
 
 void PlaySoundFile(const char* path)
 {
-    if (!OpenAudioOutput().empty())
+    if (!OpenAudioOutputForEffect().empty())
         return; // nothing to hear on, and an effect has no way to complain
     AtAudioClose(ForgetEffects);
     Samples samples = Ready(PathOf(path));

@@ -9,7 +9,8 @@
 namespace kolvain {
 
 // mpNotReady: nothing is open. An open track is stopped until played, after
-// Stop, and once it has ended.
+// Stop, once it has ended, and once the sound device has gone (its sound
+// server restarted, say): the next open brings up a device anew.
 enum class TMPModes { mpNotReady, mpStopped, mpPlaying };
 
 class TMediaPlayer {
@@ -24,7 +25,8 @@ public:
 
     // Closes what was open, then opens FileName: an MP3 in a regular file.
     // Never blocks on a special file. Throws when it cannot be opened, naming
-    // the file and the reason ("file not found", "permission denied", ...).
+    // the file and the reason ("file not found", "no sound device (...)", ...).
+    // Each open tries the sound device again when the last try failed.
     void Open();
     // Plays from the current position; a track that has ended starts over.
     // Throws "No MCI device open" when nothing is open.

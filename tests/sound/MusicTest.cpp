@@ -2,6 +2,7 @@
 #include <string>
 #include <thread>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "SoundTest.h"
@@ -149,6 +150,47 @@ TEST_F(MusicTest, StartWithABadLevelTextHasStoppedTheMusicFirst)
     EXPECT_THROW(StartLevelMusic(player, "../1"), Exception);
     EXPECT_EQ(player.FileName, "res\\intro.mp3");
     EXPECT_EQ(player.Mode(), TMPModes::mpStopped);
+}
+
+// SDL's audio going away under the game (a sound server's restart, a card
+// pulled, SDL quit) looks the same here: the subsystem ends with our device.
+void TakeTheDeviceAway()
+{
+    ASSERT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "no device to take away";
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+TEST_F(MusicTest, ATrackPlayingWhenTheDeviceGoesCountsAsStoppedAndTheCheckBringsMusicBack)
+{
+    PutMp3("muzik1.mp3", "long");
+    PutShortMp3("muzik2.mp3");
+    TMediaPlayer player;
+    player.FileName = ".\\res\\muzik1.mp3";
+    player.Open();
+    player.Play();
+    TakeTheDeviceAway();
+    EXPECT_EQ(player.Mode(), TMPModes::mpStopped);
+    EXPECT_TRUE(player.IsOpen());
+
+    MusicCheck(player, "2");
+    EXPECT_EQ(player.FileName, ".\\res\\muzik2.mp3");
+    EXPECT_EQ(player.Mode(), TMPModes::mpPlaying);
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "a device again";
+    // It is heard: the new device decodes the short track to its end.
+    EXPECT_TRUE(WaitFor([&] { return player.Mode() == TMPModes::mpStopped; }, std::chrono::seconds(3)));
+}
+
+TEST_F(RowSoundTest, TheRowSoundOpensADeviceAnewWhenTheOldOneHasGone)
+{
+    PutShortMp3("intro.mp3");
+    TMediaPlayer player;
+    StartIntro(player);
+    TakeTheDeviceAway();
+    EXPECT_FALSE(SoundFilePlaying());
+    PlayRowSound();
+    EXPECT_TRUE(SoundFilePlaying());
+    EXPECT_TRUE(WaitFor([] { return !SoundFilePlaying(); })) << "the sound is played out";
+    EXPECT_EQ(player.Mode(), TMPModes::mpStopped) << "the intro went with the old device";
 }
 
 TEST_F(RowSoundTest, PlaysTheRowSoundFile)
