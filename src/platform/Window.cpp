@@ -327,11 +327,15 @@ NativeWindow::NativeWindow(const Options& options) : impl_(std::make_unique<Impl
     // On X our own frames in shared memory, where the window's pixels are laid out as
     // ours, spare the round trip that ends each of SDL's surface updates. SDL's surface
     // serves the other usual layouts (depth 16, a server elsewhere); in those it has
-    // none for (depth 30, 8) our frames convert. Other window systems are asked for a
-    // surface at once, and where there is none (Wayland) a renderer draws.
+    // none for (depth 30, 8) our frames convert. SDL3 beneath SDL2's API has a surface
+    // for depth 30, but takes its 10-bit pixels for HDR and washes our colours out
+    // converting to it: there too our frames convert. Other window systems are asked
+    // for a surface at once, and where there is none (Wayland) a renderer draws.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
-        const bool sdlDraws = SDL_GetWindowPixelFormat(impl_->Window) != SDL_PIXELFORMAT_UNKNOWN;
+        const Uint32 format = SDL_GetWindowPixelFormat(impl_->Window);
+        const bool sdlDraws =
+            format != SDL_PIXELFORMAT_UNKNOWN && SDL_PIXELLAYOUT(format) != SDL_PACKEDLAYOUT_2101010;
         impl_->Frames = XFrames::For(impl_->Window, options.Width, options.Height,
                                      sdlDraws ? XFrames::Layout::Ours : XFrames::Layout::Any);
         if (impl_->Frames == nullptr && !sdlDraws) {

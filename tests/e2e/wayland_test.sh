@@ -10,6 +10,23 @@ set -euo pipefail
 game=$(realpath "$1")
 res=${2:-}
 here=$(dirname "$(realpath "$0")")
+
+# The test runs as a child of its own, once more when weston itself crashed under it: a
+# fault of the compositor's (weston 16 has been seen to crash so), not of the game's. A
+# second crash fails the test.
+if [[ -z ${KOLVAIN_WESTON_CRASH:-} ]]; then
+  crash=$(mktemp)
+  trap 'rm -f "$crash"' EXIT
+  for attempt in 1 2; do
+    : >"$crash"
+    KOLVAIN_WESTON_CRASH=$crash bash "$0" "$@" && exit 0
+    status=$?
+    [[ -s $crash ]] || exit "$status"
+    echo "weston crashed under the test (attempt $attempt):" >&2
+    cat "$crash" >&2
+  done
+  exit 1
+fi
 source "$here/xserver.sh"
 source "$here/game.sh"
 source "$here/screen.sh"  # the window's size and the buttons' places
@@ -42,8 +59,17 @@ start_weston() {
 
 stop_weston() {
   if [[ -n "$weston_pid" ]]; then
-    kill "$weston_pid" 2>/dev/null || true
-    wait "$weston_pid" 2>/dev/null || true
+    local status=0
+    if kill -0 "$weston_pid" 2>/dev/null; then
+      kill "$weston_pid" 2>/dev/null || true
+      wait "$weston_pid" 2>/dev/null || true
+    else
+      # Gone before it was told to: killed by a signal of its own making, it crashed.
+      wait "$weston_pid" 2>/dev/null || status=$?
+      if (( status > 128 )); then
+        { echo "weston ended by signal $((status - 128))"; tail -n 20 "$work/weston.log"; } >"$KOLVAIN_WESTON_CRASH"
+      fi
+    fi
     weston_pid=
   fi
 }
@@ -54,8 +80,11 @@ stop_weston() {
 # EGL, which SDL opens for every Wayland window, and the decorations' cairo plugin), much of it
 # from libraries unloaded by then, so no suppression can name it; the game's own objects are
 # the same as on X, where the other tests check them for leaks.
+# The compositor draws with pixman and offers no GPU, as on a machine without one: Mesa is
+# told so (LIBGL_ALWAYS_SOFTWARE), as it otherwise looks for a GPU device first and newer
+# releases say on standard error what they did not find before they settle on software.
 start_game() {
-  env -u DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=kolvain-test \
+  env -u DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=kolvain-test LIBGL_ALWAYS_SOFTWARE=1 \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$@" "$game" 2>"$work/stderr" &
   game_pid=$!
 }

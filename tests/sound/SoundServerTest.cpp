@@ -20,7 +20,7 @@
 
 #include "SoundTest.h"
 #include "sound/Music.h"
-#include "toolkit/Exception.h"
+#include "base/Exception.h"
 
 extern char** environ;
 
