@@ -11,6 +11,7 @@
 #include "platform/Display.h"
 #include "platform/Fonts.h"
 #include "platform/QuitSignals.h"
+#include "platform/WaylandScale.h"
 #include "platform/x11/Errors.h"
 #include "platform/x11/Resources.h"
 
@@ -132,23 +133,11 @@ int DesktopPixelsPerInch() noexcept
     if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0) {
         return 0;
     }
-    // On Wayland SDL measures the density in the output's own pixels, while our
-    // windows are sized in the desktop's logical ones and the compositor scales
-    // them by the output's factor: the density that the window's size is in is
-    // the display's divided by that factor, seen as the native mode's width over
-    // the desktop mode's (SDL lists the native mode only on a scaled output).
-    const char* driver = SDL_GetCurrentVideoDriver();
-    SDL_DisplayMode desktop;
-    if (driver != nullptr && std::strcmp(driver, "wayland") == 0 && SDL_GetDesktopDisplayMode(0, &desktop) == 0 &&
-        desktop.w > 0) {
-        int native = desktop.w;
-        for (int i = 0, modes = SDL_GetNumDisplayModes(0); i < modes; ++i) {
-            SDL_DisplayMode mode;
-            if (SDL_GetDisplayMode(0, i, &mode) == 0) {
-                native = std::max(native, mode.w);
-            }
-        }
-        dpi = dpi * static_cast<float>(desktop.w) / static_cast<float>(native);
+    // On Wayland the output's scale is the desktop's, as Xft.dpi is on X: our
+    // windows there are of device pixels, and a 2x output wants a picture twice
+    // as large, whatever density SDL measures for the screen itself.
+    if (const int scale = WaylandOutputScale(); scale > 1) {
+        return 96 * scale;
     }
     if (!(dpi >= static_cast<float>(Least) && dpi <= static_cast<float>(Most))) {
         return 0; // no or implausible figure from the display

@@ -12,6 +12,7 @@
 #include "base/Exception.h"
 #include "platform/AppId.h"
 #include "platform/Display.h"
+#include "platform/WaylandScale.h"
 #include "platform/WindowRegistry.h"
 #include "platform/x11/Frames.h"
 #include "platform/x11/Identity.h"
@@ -292,8 +293,16 @@ void ToPictureCoordinates(std::uint32_t windowId, int& x, int& y) noexcept
     int w = 0;
     int h = 0;
     SDL_GetWindowSize(impl->Window, &w, &h);
-    x -= std::max(0, (w - impl->Width) / 2);
-    y -= std::max(0, (h - impl->Height) / 2);
+    // Events come in the window's logical units; a renderer may draw in more pixels.
+    int drawnW = w;
+    int drawnH = h;
+    if (impl->Renderer != nullptr && SDL_GetRendererOutputSize(impl->Renderer, &drawnW, &drawnH) == 0 && w > 0 &&
+        h > 0 && (drawnW != w || drawnH != h)) {
+        x = static_cast<int>(static_cast<long long>(x) * drawnW / w);
+        y = static_cast<int>(static_cast<long long>(y) * drawnH / h);
+    }
+    x -= std::max(0, (drawnW - impl->Width) / 2);
+    y -= std::max(0, (drawnH - impl->Height) / 2);
 }
 
 void WindowResized(std::uint32_t windowId) noexcept
@@ -320,7 +329,18 @@ NativeWindow::NativeWindow(const Options& options) : impl_(std::make_unique<Impl
     }
     impl_->Width = options.Width;
     impl_->Height = options.Height;
-    impl_->Window = SDL_CreateWindow(options.Title.c_str(), at.x, at.y, options.Width, options.Height, flags);
+    // A scaled Wayland output is asked for a window of its device pixels: sized in
+    // its logical ones, with the picture at full density, so that 2x shows it sharp
+    // rather than enlarged by the compositor.
+    const int density = WaylandOutputScale();
+    int width = options.Width;
+    int height = options.Height;
+    if (density > 1) {
+        flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+        width = (width + density - 1) / density;
+        height = (height + density - 1) / density;
+    }
+    impl_->Window = SDL_CreateWindow(options.Title.c_str(), at.x, at.y, width, height, flags);
     if (impl_->Window == nullptr) {
         throw Exception(std::string("Cannot create window: ") + SDL_GetError());
     }
@@ -343,6 +363,13 @@ NativeWindow::NativeWindow(const Options& options) : impl_(std::make_unique<Impl
         }
     } else if (SDL_GetWindowSurface(impl_->Window) == nullptr) {
         impl_->MakeRenderer();
+        int w = 0;
+        int h = 0;
+        if (density > 1 && SDL_GetRendererOutputSize(impl_->Renderer, &w, &h) == 0 &&
+            (w < options.Width || h < options.Height)) {
+            // No device pixels to be had: the whole picture, enlarged by the compositor.
+            SDL_SetWindowSize(impl_->Window, options.Width, options.Height);
+        }
     }
     impl_->Id = SDL_GetWindowID(impl_->Window);
     WatchWindow(impl_->Window);

@@ -43,10 +43,11 @@ output_w=1000  # the compositor's screen, at the top left of the X server's
 output_h=800
 panel_size="231 462"  # the left group box, at the picture's top left
 
-# Starts weston with a shell and waits for its socket.
+# Starts weston with a shell, and a scale for its output (1 unless given), and waits for its socket.
 start_weston() {
   XDG_RUNTIME_DIR=$runtime weston --backend=x11-backend.so --use-pixman --no-config --idle-time=0 \
-    --shell="$1-shell.so" --socket=kolvain-test --width=$output_w --height=$output_h >"$work/weston.log" 2>&1 &
+    --shell="$1-shell.so" --socket=kolvain-test --width=$output_w --height=$output_h --scale="${2:-1}" \
+    >"$work/weston.log" 2>&1 &
   weston_pid=$!
   for _ in $(seq 100); do
     [[ -S "$runtime/kolvain-test" ]] && return 0
@@ -169,5 +170,40 @@ game_ended 10 || fail "without OpenGL the game runs on with no window to draw on
 lines=$(wc -l <"$work/stderr")
 (( exit_status == 1 && lines == 1 )) ||
   { cat "$work/stderr" >&2; fail "without OpenGL: exit code $exit_status and $lines lines on standard error"; }
+without_gl=$(cat "$work/stderr")
 stop_weston
-echo "PASS: the window on Wayland, centred on black in full screen; without OpenGL: $(cat "$work/stderr")"
+# A 2x output: SDL2 gives a window of the output's device pixels, so the picture is laid out
+# twice as large and drawn at that size, its text sharp, not enlarged by the compositor (which
+# would make every 2 x 2 block of the panel's text one colour). SDL3 beneath SDL2's API may
+# leave the enlarging to the compositor: said, not failed.
+stop_xserver
+XSERVER_SCREEN=2048x1664 start_xserver  # room for a 2x output of 1000 x 800
+shell=desktop-2x
+start_weston desktop 2
+panel_size="462 926"   # the panel laid out at 2x; enlarged from 1x it would be 462 x 924
+start_game SDL_VIDEODRIVER=wayland
+found=$(shoot) || [[ $(cut -d' ' -f3,4 <<<"$found") == "462 924" ]] ||
+  { cat "$work/stderr" >&2; fail "2x output: no blue panel of $panel_size on screen: $found"; }
+read -r left top _ _ _ <<<"$found"
+if python3 - "$work/shot.ppm" "$left" "$top" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+f = data.split(maxsplit=4)
+width, pixels = int(f[1]), f[4]
+left, top = int(sys.argv[2]), int(sys.argv[3])
+at = lambda x, y: pixels[3 * (y * width + x):3 * (y * width + x) + 3]
+# The labels' text, in the panel's top 300 rows.
+sys.exit(0 if any(at(x, y) != at(x - (x - left) % 2, y - (y - top) % 2)
+                  for y in range(top, top + 300) for x in range(left, left + 2 * 231)) else 1)
+PY
+then
+  density="device pixels"
+elif grep -qa 'libSDL3' "$(ldd "$game" | awk '/libSDL2/ { print $3 }')"; then
+  density="logical pixels, enlarged by the compositor (SDL3 beneath SDL2's API)"
+else
+  fail "2x output: the picture is enlarged by the compositor, not drawn in device pixels"
+fi
+exit_by_click $(( left + 2 * exit_button[0] )) $(( top + 2 * exit_button[1] ))
+stop_weston
+
+echo "PASS: the window on Wayland, at 2x in $density, centred on black in full screen; without OpenGL: $without_gl"
