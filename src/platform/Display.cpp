@@ -15,6 +15,7 @@
 #include "platform/QuitSignals.h"
 #include "platform/Windows.h"
 #include "platform/X11Errors.h"
+#include "platform/X11WindowManager.h"
 #include "toolkit/Exception.h"
 
 namespace kolvain::platform {
@@ -63,6 +64,14 @@ bool Translate(const SDL_Event& from, Event& to)
             to = {Event::Type::Exposed, from.window.windowID};
             return true;
         }
+        if (from.window.event == SDL_WINDOWEVENT_MINIMIZED || from.window.event == SDL_WINDOWEVENT_HIDDEN) {
+            to = {Event::Type::Hidden, from.window.windowID};
+            return true;
+        }
+        if (from.window.event == SDL_WINDOWEVENT_RESTORED || from.window.event == SDL_WINDOWEVENT_SHOWN) {
+            to = {Event::Type::Shown, from.window.windowID};
+            return true;
+        }
         if (from.window.event == SDL_WINDOWEVENT_CLOSE) {
             to = {Event::Type::Close, from.window.windowID};
             return true;
@@ -85,6 +94,7 @@ bool Translate(const SDL_Event& from, Event& to)
         return true;
     case SDL_SYSWMEVENT:
         NoteSystemEvent(from); // a window destroyed from outside: WaitEvent reports it
+        FollowFocusEvent(from);
         return false;
     default:
         return false;
@@ -129,6 +139,9 @@ void OpenDisplay(const std::vector<FontFamily>& families)
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // A desktop game that waits for keys: the screen saver may come as it would anyway.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The click that brings a box (or the game) to the front is the player's click too: SDL
+    // would drop a press that comes right after the window got the focus.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Closing the window is the form's business, not an end of the program by itself.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // SIGINT and SIGTERM come as a quit through our own handler, which also wakes the wait.

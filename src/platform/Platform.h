@@ -38,6 +38,8 @@ struct Event {
     enum class Type {
         Quit,       // the session asks the program to end
         Exposed,    // the window lost its pixels and wants them again
+        Hidden,     // minimised or unmapped: nobody sees what it shows
+        Shown,      // on screen again after Hidden (and at first showing)
         Close,      // the window's close button
         Destroyed,  // the window was destroyed from outside: it is gone for good
         KeyDown,    // Key holds a virtual-key code (never 0)

@@ -13,6 +13,7 @@
 #include "platform/Platform.h"
 #include "platform/X11Errors.h"
 #include "platform/X11Identity.h"
+#include "platform/X11WindowManager.h"
 #include "platform/Windows.h"
 #include "platform/XFrames.h"
 #include "toolkit/Exception.h"
@@ -65,6 +66,7 @@ std::array<TRect, 4> Borders(int w, int h, SDL_Point at, const PixelBuffer& pict
 
 struct NativeWindow::Impl {
     SDL_Window* Window = nullptr;
+    SDL_Window* Owner = nullptr; // the window a dialog belongs to
     std::uint32_t Id = 0;
     int Width = 0; // the picture's size
     int Height = 0;
@@ -90,6 +92,7 @@ struct NativeWindow::Impl {
             SDL_DestroyRenderer(Renderer);
         }
         if (Window != nullptr) {
+            ForgetWindowManagerWindow(Window);
             UnwatchWindow(Window);
             SDL_DestroyWindow(Window);
         }
@@ -344,6 +347,7 @@ NativeWindow::NativeWindow(const Options& options) : impl_(std::make_unique<Impl
     NameX11Window(impl_->Window, appId != nullptr && *appId != '\0' ? appId : AppId);
     if (owner != nullptr) {
         SDL_SetWindowModalFor(impl_->Window, owner); // transient for the owner: kept above it
+        impl_->Owner = owner;
     }
     if (options.Icon != nullptr && options.Icon->Width() > 0 && options.Icon->Height() > 0) {
         // Our pixels as they are; SDL hands the window system an opaque copy.
@@ -368,6 +372,7 @@ std::uint32_t NativeWindow::Id() const noexcept
 void NativeWindow::Show(const PixelBuffer& picture)
 {
     const TRect all{0, 0, picture.Width(), picture.Height()};
+    DescribeToWindowManager(impl_->Window, impl_->Owner);
     SDL_ShowWindow(impl_->Window);
     Present(picture, all);
 }

@@ -50,10 +50,21 @@ struct TApplication::Events {
                 form->Exposed();
             }
             break;
+        case Type::Hidden:
+            if (form != nullptr) {
+                form->Hidden();
+            }
+            break;
+        case Type::Shown:
+            if (form != nullptr) {
+                form->Shown();
+            }
+            break;
         case Type::Close:
             // The title bar's close button does what the form's own way out
-            // does; while a box is up only the box itself can be closed.
-            if (form != nullptr && (box == nullptr || form == box)) {
+            // does. While a box is up the box can be closed, and the main
+            // window too: that ends the program as Exit would, box and all.
+            if (form != nullptr && (box == nullptr || form == box || form == app.mainForm_)) {
                 app.Protect([form] { form->Close(); });
             }
             break;
