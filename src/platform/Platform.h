@@ -83,6 +83,9 @@ public:
     std::uint32_t Id() const noexcept;
     // Maps the window with the whole, already composed picture in it at once.
     void Show(const PixelBuffer& picture);
+    // Asks the window manager to minimise the window, or to bring it back.
+    void Minimize();
+    void Restore();
     // Puts these parts of the picture on screen, in one go.
     void Present(const PixelBuffer& picture, std::span<const TRect> parts);
     void Present(const PixelBuffer& picture, TRect r) { Present(picture, std::span<const TRect>(&r, 1)); }

@@ -377,6 +377,16 @@ void NativeWindow::Show(const PixelBuffer& picture)
     Present(picture, all);
 }
 
+void NativeWindow::Minimize()
+{
+    SDL_MinimizeWindow(impl_->Window);
+}
+
+void NativeWindow::Restore()
+{
+    SDL_RestoreWindow(impl_->Window);
+}
+
 void NativeWindow::Present(const PixelBuffer& picture, std::span<const TRect> parts)
 {
     if (impl_->Renderer != nullptr) {

@@ -51,13 +51,21 @@ struct TApplication::Events {
             }
             break;
         case Type::Hidden:
+            // A box goes and comes with the main window: minimised alone (some managers
+            // let that be asked from outside), it would leave the game on screen and deaf.
             if (form != nullptr) {
                 form->Hidden();
+                if (form == box && app.mainForm_ != nullptr && app.mainForm_->OnScreen()) {
+                    app.mainForm_->Minimize();
+                }
             }
             break;
         case Type::Shown:
             if (form != nullptr) {
                 form->Shown();
+                if (form == app.mainForm_ && box != nullptr && !box->OnScreen()) {
+                    box->Restore();
+                }
             }
             break;
         case Type::Close:

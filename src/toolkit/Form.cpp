@@ -176,6 +176,20 @@ void TForm::Exposed()
     }
 }
 
+void TForm::Minimize()
+{
+    if (window_ != nullptr) {
+        window_->Minimize();
+    }
+}
+
+void TForm::Restore()
+{
+    if (window_ != nullptr) {
+        window_->Restore();
+    }
+}
+
 void TForm::Shown()
 {
     onScreen_ = true;

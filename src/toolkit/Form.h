@@ -81,6 +81,9 @@ public:
     void Hidden() noexcept { onScreen_ = false; }
     void Shown();
     bool OnScreen() const noexcept { return window_ != nullptr && onScreen_; }
+    // Asks the window system to minimise the window, or to bring it back.
+    void Minimize();
+    void Restore();
 
     TForm* Form() noexcept override { return this; }
     void Paint(PixelBuffer& buffer, TRect r, TRect clip) override;

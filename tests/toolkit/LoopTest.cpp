@@ -150,6 +150,32 @@ TEST_F(LoopTest, TheMainWindowsCloseButtonUnderABoxEndsTheProgramAsExitDoes)
     ASSERT_EQ(answerer.Boxes.size(), 1u);
 }
 
+TEST_F(LoopTest, TheBoxGoesAndComesWithTheMainWindow)
+{
+    form.Show();
+    bool checked = false;
+    BoxAnswerer answerer = KeyAnswerer(app, 100);
+    answerer.WhileUp = [&](TMessageBox& box) {
+        if (checked) {
+            return;
+        }
+        checked = true;
+        // Minimised alone, from outside: the main window follows it.
+        fake::Push({platform::Event::Type::Hidden, box.WindowId()});
+        app.HandleMessage();
+        EXPECT_TRUE(fake::Window(form.WindowId())->Minimized);
+        EXPECT_EQ(fake::Window(box.WindowId())->Restores, 0);
+        fake::Push({platform::Event::Type::Hidden, form.WindowId()});
+        app.HandleMessage();
+        // The main window back: the box with it.
+        fake::Push({platform::Event::Type::Shown, form.WindowId()});
+        app.HandleMessage();
+        EXPECT_EQ(fake::Window(box.WindowId())->Restores, 1);
+    };
+    app.MessageBox("Oyun Bitti!", "Kolvain", TMsgIcon::None);
+    EXPECT_TRUE(checked);
+}
+
 TEST_F(LoopTest, ClosingTheWindowClosesTheMainForm)
 {
     form.Show();
