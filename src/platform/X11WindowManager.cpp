@@ -96,19 +96,17 @@ void SetMotifHints(::Display* display, ::Window window, unsigned long functions,
                     reinterpret_cast<const unsigned char*>(value.data()), static_cast<int>(value.size()));
 }
 
-// Adds a state to an unmapped window's _NET_WM_STATE, keeping those SDL set (above, for one).
-void AddState(::Display* display, ::Window window, const char* name)
+// Whether the window's _NET_WM_STATE holds the state.
+bool HasState(::Display* display, ::Window window, Atom state)
 {
-    const Atom property = Intern(display, "_NET_WM_STATE");
-    const Atom state = Intern(display, name);
     Atom type = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
     bool present = false;
-    if (XGetWindowProperty(display, window, property, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
-            Success &&
+    if (XGetWindowProperty(display, window, Intern(display, "_NET_WM_STATE"), 0, 64, False, XA_ATOM, &type, &format,
+                           &count, &after, &data) == Success &&
         data != nullptr) {
         if (type == XA_ATOM && format == 32) {
             const auto* atoms = reinterpret_cast<const Atom*>(data);
@@ -116,8 +114,15 @@ void AddState(::Display* display, ::Window window, const char* name)
         }
         XFree(data);
     }
-    if (!present) {
-        XChangeProperty(display, window, property, XA_ATOM, 32, PropModeAppend,
+    return present;
+}
+
+// Adds a state to an unmapped window's _NET_WM_STATE, keeping those SDL set (above, for one).
+void AddState(::Display* display, ::Window window, const char* name)
+{
+    const Atom state = Intern(display, name);
+    if (!HasState(display, window, state)) {
+        XChangeProperty(display, window, Intern(display, "_NET_WM_STATE"), XA_ATOM, 32, PropModeAppend,
                         reinterpret_cast<const unsigned char*>(&state), 1);
     }
 }
@@ -181,6 +186,14 @@ void FollowFocusEvent(const SDL_Event& event) noexcept
             return;
         }
         Focus(display, target, static_cast<Time>(x.xclient.data.l[1]));
+    } else if (x.type == PropertyNotify && x.xproperty.state == PropertyNewValue) {
+        // The manager marks the window focused: where it did not hand the focus over with
+        // that (xfwm4, once another window closed), the window takes it.
+        const ::Window target = FocusTarget(x.xproperty.window, display);
+        if (target != None && x.xproperty.atom == Intern(display, "_NET_WM_STATE") &&
+            HasState(display, x.xproperty.window, Intern(display, "_NET_WM_STATE_FOCUSED"))) {
+            Focus(display, target, x.xproperty.time);
+        }
     } else if (x.type == ButtonPress) {
         const ::Window target = FocusTarget(x.xbutton.window, display);
         if (target != None) {

@@ -15,11 +15,11 @@ void DescribeToWindowManager(SDL_Window* window, SDL_Window* owner) noexcept;
 // Before the window is destroyed.
 void ForgetWindowManagerWindow(SDL_Window* window) noexcept;
 
-// Looks at an SDL_SYSWMEVENT for what concerns the focus. SDL announces WM_TAKE_FOCUS but leaves
-// the offer to the program, and a manager that hands the focus over only that way (xfwm4 after
-// another window closed) would leave the keyboard with itself; so the offer is taken here. A
-// button pressed in a window of ours that does not hold the focus takes it too (for the window's
-// box when one is up), as managers that believe the window focused already do nothing on a click.
+// Looks at an SDL_SYSWMEVENT for what concerns the focus, and takes the focus for the window (for
+// its box while one is up) when the manager offers it, marks the window focused, or the player
+// clicks in it. After another window closed, xfwm4 marks the game focused (_NET_WM_STATE_FOCUSED)
+// but leaves the keyboard with a window of its own, and as it believes the game focused, a click
+// changes nothing for it either. SDL announces WM_TAKE_FOCUS but leaves the offer to the program.
 void FollowFocusEvent(const SDL_Event& event) noexcept;
 
 } // namespace kolvain::platform

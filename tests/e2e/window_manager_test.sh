@@ -119,8 +119,8 @@ start_with_a_box() {
   wait_box
 }
 
-# Another program's window opened and closed, then Start clicked: the arrows reach the game,
-# and the game holds the keyboard focus.
+# Another program's window opened and closed: the game holds the keyboard focus again, and
+# after Start is clicked the arrows reach it.
 part_focus() {
   start_game "$res"
   wait_main_window
@@ -138,6 +138,8 @@ part_focus() {
   wait "$other_pid" 2>/dev/null || true
   other_pid=
   sleep 0.8
+  [[ "$(xdotool getwindowfocus)" == "$win" ]] \
+    || fail "the focus is on $(xdotool getwindowfocus), not the game $win, once the other window closed"
   click "$win" "${start_button[@]}"
   click "$win" "${pause_button[@]}"
   local before after expected
@@ -198,6 +200,9 @@ part_box() {
   viewable "$win" && viewable "$box" || fail "the game window and the box did not come back together"
 
   click "$win" 300 200  # the playfield: the box keeps the game's input
+  # Where the click left the focus on the game window, the click on the box must still count.
+  xdotool windowfocus "$win"
+  sleep 0.2
   local geometry width height
   geometry=$(xdotool getwindowgeometry "$box" | sed -n 's/ *Geometry: //p')
   width=${geometry%x*}
