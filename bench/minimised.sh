@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# CPU use of the game playing minimised against playing in sight, under a real window manager
+# (openbox) on a virtual X server, beside the floor (bench/window/floor.cpp, the bare program
+# that shows the same window and repaints the playfield at the same 20 Hz). Each round runs the
+# floor, then one game that plays in sight and then minimised; the table gives the medians of
+# RUNS rounds, each figure's ratio to the floor, and minimised against in sight.
+#   bench/minimised.sh [BUILD_DIR] [RUNS]     (default: build, 7; about 75 s a round)
+# The game plays its music from BUILD_DIR/res on SDL's dummy audio driver; the floor is silent.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath "${1:-$root/build}")
+runs=${2:-7}
+game=$build/kolvain
+floor=$build/kolvain-window-floor
+[[ -x "$game" ]] || { echo "no game at $game: build it first" >&2; exit 1; }
+[[ -x "$floor" ]] || { echo "no floor at $floor: build the kolvain-window-floor target" >&2; exit 1; }
+[[ -d "$build/res" ]] || { echo "no soundtrack in $build/res: build with KOLVAIN_MUSIC=ON or KOLVAIN_RES_DIR" >&2; exit 1; }
+command -v openbox >/dev/null || { echo "no openbox: scripts/deps.sh --test installs it" >&2; exit 1; }
+# shellcheck source=SCRIPTDIR/../tests/e2e/xserver.sh
+source "$root/tests/e2e/xserver.sh"
+# shellcheck source=SCRIPTDIR/../tests/e2e/screen.sh
+source "$root/tests/e2e/screen.sh"  # the play button's place
+settle_seconds=5
+play_seconds=${PLAY_SECONDS:-20}  # shorter only to try the script out
+
+work=$(mktemp -d)
+pid=
+manager=
+cleanup() {
+  if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null || true; fi
+  if [[ -n "$manager" ]]; then kill "$manager" 2>/dev/null || true; fi
+  stop_xserver
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_xserver
+openbox --sm-disable >/dev/null 2>&1 &
+manager=$!
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+export SDL_AUDIODRIVER=dummy
+ln -s "$build/res" "$work/res"
+cd "$work"
+
+ticks=$(getconf CLK_TCK)
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+percent() { awk -v t="$1" -v hz="$ticks" -v s="$play_seconds" 'BEGIN {printf "%.3f", 100 * t / hz / s}'; }
+median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+
+# CPU use of $pid over the next play_seconds, in percent of a core.
+measure_cpu() {
+  local before
+  before=$(cpu_ticks "$pid")
+  sleep "$play_seconds"
+  percent $(($(cpu_ticks "$pid") - before))
+}
+
+# Starts PROGRAM (its window is titled KOLVAIN, as the floor's) and sets pid and win once the
+# window is up.
+launch() {
+  "$1" >/dev/null 2>&1 &
+  pid=$!
+  win=
+  for _ in $(seq 100); do
+    win=$(xdotool search --onlyvisible --name '^KOLVAIN$' 2>/dev/null | head -n1) && [[ -n "$win" ]] && return 0
+    sleep 0.1
+  done
+  echo "no window from $1" >&2
+  exit 1
+}
+
+stop() {
+  kill "$pid"
+  while [[ -e "/proc/$pid" ]] && [[ $(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null) != Z ]]; do sleep 0.05; done
+  pid=
+}
+
+for run in $(seq "$runs"); do
+  launch "$floor"
+  sleep "$settle_seconds"
+  floor_cpu=$(measure_cpu)
+  stop
+
+  launch "$game"
+  xdotool mousemove --window "$win" "${start_button[@]}" click 1
+  sleep "$settle_seconds"
+  visible_cpu=$(measure_cpu)
+  xdotool windowminimize --sync "$win"
+  sleep 1
+  minimised_cpu=$(measure_cpu)
+  stop
+
+  echo "$floor_cpu" >>"$work/floor"
+  echo "$visible_cpu" >>"$work/visible"
+  echo "$minimised_cpu" >>"$work/minimised"
+  echo "run $run: floor $floor_cpu %, game in sight $visible_cpu %, minimised $minimised_cpu % CPU" >&2
+done
+
+f=$(median <"$work/floor")
+v=$(median <"$work/visible")
+m=$(median <"$work/minimised")
+printf '%-44s  %8s  %10s\n' "CPU over $play_seconds s of play (median of $runs rounds)" "% core" "game/floor"
+awk -v f="$f" -v v="$v" -v m="$m" 'BEGIN {
+  printf "%-44s  %8.3f  %10s\n", "floor, in sight", f, "1.00x"
+  printf "%-44s  %8.3f  %10s\n", "game playing, in sight", v, (f > 0 ? sprintf("%.2fx", v / f) : "-")
+  printf "%-44s  %8.3f  %10s\n", "game playing, minimised", m, (f > 0 ? sprintf("%.2fx", m / f) : "-")
+  printf "%-44s  %8s  %10s\n", "minimised / in sight", (v > 0 ? sprintf("%.2fx", m / v) : "-"), ""
+}'
