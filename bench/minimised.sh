@@ -46,16 +46,20 @@ ln -s "$build/res" "$work/res"
 cd "$work"
 
 ticks=$(getconf CLK_TCK)
+# All threads, the ended ones included; then the thread that handles the window (the first),
+# where the painting is done.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+ui_ticks() { awk '{print $14 + $15}' "/proc/$1/task/$1/stat"; }
 percent() { awk -v t="$1" -v hz="$ticks" -v s="$play_seconds" 'BEGIN {printf "%.3f", 100 * t / hz / s}'; }
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
-# CPU use of $pid over the next play_seconds, in percent of a core.
+# CPU use of $pid over the next play_seconds, in percent of a core: "ALL WINDOW_THREAD".
 measure_cpu() {
-  local before
+  local before ui_before
   before=$(cpu_ticks "$pid")
+  ui_before=$(ui_ticks "$pid")
   sleep "$play_seconds"
-  percent $(($(cpu_ticks "$pid") - before))
+  echo "$(percent $(($(cpu_ticks "$pid") - before))) $(percent $(($(ui_ticks "$pid") - ui_before)))"
 }
 
 # Starts PROGRAM (its window is titled KOLVAIN, as the floor's) and sets pid and win once the
@@ -81,31 +85,42 @@ stop() {
 for run in $(seq "$runs"); do
   launch "$floor"
   sleep "$settle_seconds"
-  floor_cpu=$(measure_cpu)
+  read -r floor_cpu floor_ui < <(measure_cpu)
   stop
 
   launch "$game"
   xdotool mousemove --window "$win" "${start_button[@]}" click 1
   sleep "$settle_seconds"
-  visible_cpu=$(measure_cpu)
+  read -r visible_cpu visible_ui < <(measure_cpu)
   xdotool windowminimize --sync "$win"
   sleep 1
-  minimised_cpu=$(measure_cpu)
+  read -r minimised_cpu minimised_ui < <(measure_cpu)
   stop
 
   echo "$floor_cpu" >>"$work/floor"
   echo "$visible_cpu" >>"$work/visible"
   echo "$minimised_cpu" >>"$work/minimised"
-  echo "run $run: floor $floor_cpu %, game in sight $visible_cpu %, minimised $minimised_cpu % CPU" >&2
+  echo "$floor_ui" >>"$work/floor.ui"
+  echo "$visible_ui" >>"$work/visible.ui"
+  echo "$minimised_ui" >>"$work/minimised.ui"
+  echo "run $run: % CPU (window thread): floor $floor_cpu ($floor_ui), game in sight $visible_cpu" \
+    "($visible_ui), minimised $minimised_cpu ($minimised_ui)" >&2
 done
 
-f=$(median <"$work/floor")
-v=$(median <"$work/visible")
-m=$(median <"$work/minimised")
-printf '%-44s  %8s  %10s\n' "CPU over $play_seconds s of play (median of $runs rounds)" "% core" "game/floor"
-awk -v f="$f" -v v="$v" -v m="$m" 'BEGIN {
-  printf "%-44s  %8.3f  %10s\n", "floor, in sight", f, "1.00x"
-  printf "%-44s  %8.3f  %10s\n", "game playing, in sight", v, (f > 0 ? sprintf("%.2fx", v / f) : "-")
-  printf "%-44s  %8.3f  %10s\n", "game playing, minimised", m, (f > 0 ? sprintf("%.2fx", m / f) : "-")
-  printf "%-44s  %8s  %10s\n", "minimised / in sight", (v > 0 ? sprintf("%.2fx", m / v) : "-"), ""
+# One row: LABEL FILE, with the median of FILE and of FILE.ui and their ratios to the floor's.
+row() {
+  awk -v label="$1" -v a="$(median <"$work/$2")" -v u="$(median <"$work/$2.ui")" \
+      -v fa="$(median <"$work/floor")" -v fu="$(median <"$work/floor.ui")" 'BEGIN {
+    printf "%-26s  %9.2f  %9s  %13.2f  %9s\n", label, a, (fa > 0 ? sprintf("%.2fx", a / fa) : "-"),
+           u, (fu > 0 ? sprintf("%.2fx", u / fu) : "-")
+  }'
+}
+printf '%-26s  %9s  %9s  %13s  %9s\n' "% CPU, $play_seconds s, median of $runs" all /floor "window thread" /floor
+row "floor, in sight" floor
+row "game playing, in sight" visible
+row "game playing, minimised" minimised
+awk -v v="$(median <"$work/visible")" -v m="$(median <"$work/minimised")" \
+    -v vu="$(median <"$work/visible.ui")" -v mu="$(median <"$work/minimised.ui")" 'BEGIN {
+  printf "%-26s  %9s  %9s  %13s\n", "minimised / in sight", (v > 0 ? sprintf("%.2fx", m / v) : "-"), "",
+         (vu > 0 ? sprintf("%.2fx", mu / vu) : "-")
 }'
