@@ -53,19 +53,22 @@ ui_ticks() { awk '{print $14 + $15}' "/proc/$1/task/$1/stat"; }
 percent() { awk -v t="$1" -v hz="$ticks" -v s="$play_seconds" 'BEGIN {printf "%.3f", 100 * t / hz / s}'; }
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
-# CPU use of $pid over the next play_seconds, in percent of a core: "ALL WINDOW_THREAD".
+# CPU use of $pid over the next play_seconds, in percent of a core: "ALL WINDOW_THREAD"; nothing
+# when the program ended meanwhile.
 measure_cpu() {
-  local before ui_before
-  before=$(cpu_ticks "$pid")
-  ui_before=$(ui_ticks "$pid")
+  local before ui_before after ui_after
+  before=$(cpu_ticks "$pid" 2>/dev/null) || return 0
+  ui_before=$(ui_ticks "$pid" 2>/dev/null) || return 0
   sleep "$play_seconds"
-  echo "$(percent $(($(cpu_ticks "$pid") - before))) $(percent $(($(ui_ticks "$pid") - ui_before)))"
+  after=$(cpu_ticks "$pid" 2>/dev/null) || return 0
+  ui_after=$(ui_ticks "$pid" 2>/dev/null) || return 0
+  echo "$(percent $((after - before))) $(percent $((ui_after - ui_before)))"
 }
 
 # Starts PROGRAM (its window is titled KOLVAIN, as the floor's) and sets pid and win once the
 # window is up.
 launch() {
-  "$1" >/dev/null 2>&1 &
+  "$1" >/dev/null 2>"$work/stderr" &
   pid=$!
   win=
   for _ in $(seq 100); do
@@ -77,26 +80,39 @@ launch() {
 }
 
 stop() {
-  kill "$pid"
+  kill "$pid" 2>/dev/null || true
   while [[ -e "/proc/$pid" ]] && [[ $(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null) != Z ]]; do sleep 0.05; done
   pid=
 }
 
-for run in $(seq "$runs"); do
+# One round; false when a program ended before its figures were taken (said on standard error).
+round() {
+  floor_cpu=
+  visible_cpu=
+  minimised_cpu=
   launch "$floor"
   sleep "$settle_seconds"
-  read -r floor_cpu floor_ui < <(measure_cpu)
+  read -r floor_cpu floor_ui < <(measure_cpu) || true
   stop
 
   launch "$game"
   xdotool mousemove --window "$win" "${start_button[@]}" click 1
   sleep "$settle_seconds"
-  read -r visible_cpu visible_ui < <(measure_cpu)
-  xdotool windowminimize --sync "$win"
+  read -r visible_cpu visible_ui < <(measure_cpu) || true
+  xdotool windowminimize --sync "$win" 2>/dev/null || true
   sleep 1
-  read -r minimised_cpu minimised_ui < <(measure_cpu)
+  read -r minimised_cpu minimised_ui < <(measure_cpu) || true
   stop
+  [[ -n "$floor_cpu" && -n "$visible_cpu" && -n "$minimised_cpu" ]] && return 0
+  echo "run $run: a program ended early ($(tr '\n' ' ' <"$work/stderr")); the round runs again" >&2
+  return 1
+}
 
+for run in $(seq "$runs"); do
+  for attempt in 1 2 3; do
+    round && break
+    (( attempt < 3 )) || { echo "run $run failed three times" >&2; exit 1; }
+  done
   echo "$floor_cpu" >>"$work/floor"
   echo "$visible_cpu" >>"$work/visible"
   echo "$minimised_cpu" >>"$work/minimised"
