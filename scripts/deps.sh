@@ -9,7 +9,8 @@ packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libmpg123-dev
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-xserver-utils
              imagemagick python3 desktop-file-utils appstream sox pulseaudio pulseaudio-utils
-             weston libdecor-0-plugin-1-cairo libegl-mesa0 libgl1-mesa-dri)
+             weston libdecor-0-plugin-1-cairo libegl-mesa0 libgl1-mesa-dri
+             openbox wmctrl xterm)
 fi
 
 missing=()

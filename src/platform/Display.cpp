@@ -14,6 +14,7 @@
 #include "platform/WaylandScale.h"
 #include "platform/x11/Errors.h"
 #include "platform/x11/Resources.h"
+#include "platform/x11/WindowManager.h"
 
 namespace kolvain::platform {
 
@@ -81,6 +82,9 @@ void OpenDisplay(const std::vector<FontFamily>& families)
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // A desktop game that waits for keys: the screen saver may come as it would anyway.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The click that brings a box (or the game) to the front is the player's click too: SDL
+    // would drop a press that comes right after the window got the focus.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Closing the window is the form's business, not an end of the program by itself.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // SIGINT and SIGTERM come as a quit through our own handler, which also wakes the wait.

@@ -36,6 +36,8 @@ struct Event {
     enum class Type {
         Quit,       // the session asks the program to end
         Exposed,    // the window lost its pixels and wants them again
+        Hidden,     // minimised or unmapped: nobody sees what it shows
+        Shown,      // on screen again after Hidden (and at first showing)
         Close,      // the window's close button
         Destroyed,  // the window was destroyed from outside: it is gone for good
         KeyDown,    // Key holds a virtual-key code (never 0)
@@ -79,6 +81,9 @@ public:
     std::uint32_t Id() const noexcept;
     // Maps the window with the whole, already composed picture in it at once.
     void Show(const PixelBuffer& picture);
+    // Asks the window manager to minimise the window, or to bring it back.
+    void Minimize();
+    void Restore();
     // Puts these parts of the picture on screen, in one go.
     void Present(const PixelBuffer& picture, std::span<const TRect> parts);
     void Present(const PixelBuffer& picture, TRect r) { Present(picture, std::span<const TRect>(&r, 1)); }

@@ -11,6 +11,7 @@
 #include "platform/WindowRegistry.h"
 #include "platform/x11/LostWindows.h"
 #include "platform/x11/Wait.h"
+#include "platform/x11/WindowManager.h"
 
 namespace kolvain::platform {
 
@@ -32,6 +33,14 @@ bool Translate(const SDL_Event& from, Event& to)
             // A size the window manager chose: a new surface, with nothing on it yet.
             WindowResized(from.window.windowID);
             to = {Event::Type::Exposed, from.window.windowID};
+            return true;
+        }
+        if (from.window.event == SDL_WINDOWEVENT_MINIMIZED || from.window.event == SDL_WINDOWEVENT_HIDDEN) {
+            to = {Event::Type::Hidden, from.window.windowID};
+            return true;
+        }
+        if (from.window.event == SDL_WINDOWEVENT_RESTORED || from.window.event == SDL_WINDOWEVENT_SHOWN) {
+            to = {Event::Type::Shown, from.window.windowID};
             return true;
         }
         if (from.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -56,6 +65,7 @@ bool Translate(const SDL_Event& from, Event& to)
         return true;
     case SDL_SYSWMEVENT:
         NoteSystemEvent(from); // a window destroyed from outside: WaitEvent reports it
+        FollowFocusEvent(from);
         return false;
     default:
         return false;

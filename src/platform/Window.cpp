@@ -17,6 +17,7 @@
 #include "platform/x11/Frames.h"
 #include "platform/x11/Identity.h"
 #include "platform/x11/LostWindows.h"
+#include "platform/x11/WindowManager.h"
 
 namespace kolvain::platform {
 
@@ -68,6 +69,7 @@ std::array<TRect, 4> Borders(int w, int h, SDL_Point at, const PixelBuffer& pict
 
 struct NativeWindow::Impl {
     SDL_Window* Window = nullptr;
+    SDL_Window* Owner = nullptr; // the window a dialog belongs to
     std::uint32_t Id = 0;
     int Width = 0; // the picture's size
     int Height = 0;
@@ -93,6 +95,7 @@ struct NativeWindow::Impl {
             SDL_DestroyRenderer(Renderer);
         }
         if (Window != nullptr) {
+            ForgetWindowManagerWindow(Window);
             UnwatchWindow(Window);
             SDL_DestroyWindow(Window);
         }
@@ -377,6 +380,7 @@ NativeWindow::NativeWindow(const Options& options) : impl_(std::make_unique<Impl
     NameX11Window(impl_->Window, appId != nullptr && *appId != '\0' ? appId : AppId);
     if (owner != nullptr) {
         SDL_SetWindowModalFor(impl_->Window, owner); // transient for the owner: kept above it
+        impl_->Owner = owner;
     }
     if (options.Icon != nullptr && options.Icon->Width() > 0 && options.Icon->Height() > 0) {
         // Our pixels as they are; SDL hands the window system an opaque copy.
@@ -401,8 +405,19 @@ std::uint32_t NativeWindow::Id() const noexcept
 void NativeWindow::Show(const PixelBuffer& picture)
 {
     const TRect all{0, 0, picture.Width(), picture.Height()};
+    DescribeToWindowManager(impl_->Window, impl_->Owner);
     SDL_ShowWindow(impl_->Window);
     Present(picture, all);
+}
+
+void NativeWindow::Minimize()
+{
+    SDL_MinimizeWindow(impl_->Window);
+}
+
+void NativeWindow::Restore()
+{
+    SDL_RestoreWindow(impl_->Window);
 }
 
 void NativeWindow::Present(const PixelBuffer& picture, std::span<const TRect> parts)

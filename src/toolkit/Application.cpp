@@ -53,10 +53,29 @@ struct TApplication::Events {
                 form->Exposed();
             }
             break;
+        case Type::Hidden:
+            // A box goes and comes with the main window: minimised alone (some managers
+            // let that be asked from outside), it would leave the game on screen and deaf.
+            if (form != nullptr) {
+                form->Hidden();
+                if (form == box && app.mainForm_ != nullptr && app.mainForm_->OnScreen()) {
+                    app.mainForm_->Minimize();
+                }
+            }
+            break;
+        case Type::Shown:
+            if (form != nullptr) {
+                form->Shown();
+                if (form == app.mainForm_ && box != nullptr && !box->OnScreen()) {
+                    box->Restore();
+                }
+            }
+            break;
         case Type::Close:
             // The title bar's close button does what the form's own way out
-            // does; while a box is up only the box itself can be closed.
-            if (form != nullptr && (box == nullptr || form == box)) {
+            // does. While a box is up the box can be closed, and the main
+            // window too: that ends the program as Exit would, box and all.
+            if (form != nullptr && (box == nullptr || form == box || form == app.mainForm_)) {
                 app.Protect([form] { form->Close(); });
             }
             break;

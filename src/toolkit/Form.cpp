@@ -114,6 +114,10 @@ void TForm::Redraw(TRect r)
     if (window_ == nullptr) {
         return;
     }
+    if (!onScreen_) {
+        missed_ = true;
+        return;
+    }
     const TRect all{0, 0, Width(), Height()};
     // A new picture (the window's memory moved) is composed whole.
     r = TakeBuffer() ? all : Intersect(r, all);
@@ -175,10 +179,33 @@ void TForm::Exposed()
 {
     if (window_ != nullptr) {
         const TRect all{0, 0, Width(), Height()};
-        if (TakeBuffer()) {
+        if (TakeBuffer() || missed_) {
+            missed_ = false;
             ComposeAll(all);
         }
         window_->Present(buffer_, all);
+    }
+}
+
+void TForm::Minimize()
+{
+    if (window_ != nullptr) {
+        window_->Minimize();
+    }
+}
+
+void TForm::Restore()
+{
+    if (window_ != nullptr) {
+        window_->Restore();
+    }
+}
+
+void TForm::Shown()
+{
+    onScreen_ = true;
+    if (window_ != nullptr && missed_) {
+        Exposed();
     }
 }
 

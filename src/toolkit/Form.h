@@ -78,6 +78,14 @@ public:
     void MouseUp(int x, int y) override;
     // The window system lost our pixels (uncovered): show them again.
     void Exposed();
+    // Minimised or unmapped: redraws go on in the controls' state only, and nothing is
+    // composed or put on screen until Shown, which shows the whole picture at once.
+    void Hidden() noexcept { onScreen_ = false; }
+    void Shown();
+    bool OnScreen() const noexcept { return window_ != nullptr && onScreen_; }
+    // Asks the window system to minimise the window, or to bring it back.
+    void Minimize();
+    void Restore();
 
     TForm* Form() noexcept override { return this; }
     void Paint(PixelBuffer& buffer, TRect r, TRect clip) override;
@@ -99,6 +107,8 @@ private:
     TRect capturedRect_{0, 0, 0, 0};
     std::uint64_t pictureSerial_ = 0;
     TRect composing_{0, 0, 0, 0};
+    bool onScreen_ = true;
+    bool missed_ = false; // a redraw was skipped while hidden: the picture is out of date
     bool narrowed_ = false; // presentOnly_ replaces the composed rectangle on screen
     std::vector<TRect> presentOnly_;
 };

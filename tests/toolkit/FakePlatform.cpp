@@ -181,6 +181,18 @@ void NativeWindow::Show(const PixelBuffer& picture)
     Present(picture, {0, 0, picture.Width(), picture.Height()});
 }
 
+void NativeWindow::Minimize()
+{
+    TheDisplay().windows[impl_->Id].Minimized = true;
+}
+
+void NativeWindow::Restore()
+{
+    fake::WindowState& state = TheDisplay().windows[impl_->Id];
+    state.Minimized = false;
+    ++state.Restores;
+}
+
 void NativeWindow::Present(const PixelBuffer& picture, std::span<const TRect> parts)
 {
     fake::WindowState& state = TheDisplay().windows[impl_->Id];

@@ -37,6 +37,8 @@ void SetDesktopPixelsPerInch(int ppi);
 struct WindowState {
     std::string Title;
     bool Visible = false;
+    bool Minimized = false; // as last asked by the program; events say what the window system did
+    int Restores = 0;       // times the program asked to bring the window back
     std::uint32_t Owner = 0; // the id of the window it belongs to, 0 for none
     bool HasIcon = false;
     // Whether the window lends its picture memory for composing in place.

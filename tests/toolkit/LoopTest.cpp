@@ -105,7 +105,7 @@ TEST_F(LoopTest, TheBoxIsAWindowOfItsOwnOverTheFormWhichItLeavesAsItWas)
     EXPECT_EQ(app.FormOfWindow(form.WindowId()), &form);
 }
 
-TEST_F(LoopTest, TheBoxAnswersItsOwnButtonAndCloseButtonButTheFormsCloseWaits)
+TEST_F(LoopTest, TheBoxAnswersItsOwnButtonAndCloseButton)
 {
     form.Show();
     for (const bool byClose : {false, true}) {
@@ -117,7 +117,6 @@ TEST_F(LoopTest, TheBoxAnswersItsOwnButtonAndCloseButtonButTheFormsCloseWaits)
             if (box == nullptr || ++polls != 3) {
                 return;
             }
-            fake::PushClose(form.WindowId()); // ignored while the box is up
             if (byClose) {
                 fake::PushClose(box->WindowId());
             } else {
@@ -129,6 +128,52 @@ TEST_F(LoopTest, TheBoxAnswersItsOwnButtonAndCloseButtonButTheFormsCloseWaits)
         EXPECT_GE(polls, 3);
         EXPECT_FALSE(app.Terminated()) << (byClose ? "close button" : "OK");
     }
+}
+
+TEST_F(LoopTest, TheMainWindowsCloseButtonUnderABoxEndsTheProgramAsExitDoes)
+{
+    form.Show();
+    int pushed = 0;
+    TTimer close(app.Timers());
+    close.SetInterval(10);
+    close.SetOnTimer([&] {
+        if (app.ActiveBox() != nullptr && pushed++ == 0) {
+            fake::PushClose(form.WindowId());
+        }
+    });
+    // A close that went unheard would leave the box up until this answer.
+    BoxAnswerer answerer = KeyAnswerer(app, 500);
+    app.MessageBox("Oyun Bitti!", "Kolvain", TMsgIcon::None);
+    EXPECT_GE(pushed, 1);
+    EXPECT_TRUE(app.Terminated()) << "the box ends with the program";
+    EXPECT_EQ(app.ActiveBox(), nullptr);
+    ASSERT_EQ(answerer.Boxes.size(), 1u);
+}
+
+TEST_F(LoopTest, TheBoxGoesAndComesWithTheMainWindow)
+{
+    form.Show();
+    bool checked = false;
+    BoxAnswerer answerer = KeyAnswerer(app, 100);
+    answerer.WhileUp = [&](TMessageBox& box) {
+        if (checked) {
+            return;
+        }
+        checked = true;
+        // Minimised alone, from outside: the main window follows it.
+        fake::Push({platform::Event::Type::Hidden, box.WindowId()});
+        app.HandleMessage();
+        EXPECT_TRUE(fake::Window(form.WindowId())->Minimized);
+        EXPECT_EQ(fake::Window(box.WindowId())->Restores, 0);
+        fake::Push({platform::Event::Type::Hidden, form.WindowId()});
+        app.HandleMessage();
+        // The main window back: the box with it.
+        fake::Push({platform::Event::Type::Shown, form.WindowId()});
+        app.HandleMessage();
+        EXPECT_EQ(fake::Window(box.WindowId())->Restores, 1);
+    };
+    app.MessageBox("Oyun Bitti!", "Kolvain", TMsgIcon::None);
+    EXPECT_TRUE(checked);
 }
 
 TEST_F(LoopTest, ClosingTheWindowClosesTheMainForm)

@@ -178,6 +178,45 @@ TEST_F(PaintBoxTest, AControlOverTheBoxKeepsItFromRelyingOnItsCanvas)
     EXPECT_FALSE(kept.back()) << "a control above";
 }
 
+// Minimised or unmapped, the frames go on in the handler's state alone; on screen again, the
+// latest frame goes on whole, at once, and the frames after it rely on the canvas again.
+TEST_F(PaintBoxTest, NothingIsPaintedWhileHiddenAndTheLatestFrameShowsWholeOnShowing)
+{
+    for (const int zoom : {1, 2}) {
+        box.SetZoom(zoom);
+        Show();
+        Frame();
+        const std::uint32_t id = form.WindowId();
+        fake::ClearPresented(id);
+        fake::Push({platform::Event::Type::Shown, id});
+        app.HandleMessage();
+        EXPECT_TRUE(fake::Window(id)->Presented.empty()) << "zoom " << zoom << ": shown with nothing missed";
+
+        const std::size_t paints = kept.size();
+        fake::Push({platform::Event::Type::Hidden, id});
+        app.HandleMessage();
+        EXPECT_FALSE(form.OnScreen());
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_TRUE(Frame().empty()) << "zoom " << zoom << ": presented while hidden";
+        }
+        EXPECT_EQ(kept.size(), paints) << "zoom " << zoom << ": painted while hidden";
+
+        fake::Push({platform::Event::Type::Shown, id});
+        app.HandleMessage();
+        EXPECT_TRUE(form.OnScreen());
+        const std::vector<TRect> presented = fake::Window(id)->Presented;
+        ASSERT_EQ(presented.size(), 1u) << "zoom " << zoom;
+        EXPECT_TRUE(Same(presented[0], TRect{0, 0, 200, 120})) << "zoom " << zoom;
+        ASSERT_EQ(kept.size(), paints + 1) << "zoom " << zoom << ": one paint on showing";
+        EXPECT_FALSE(kept.back());
+        EXPECT_EQ(last.Left, frame % 40) << "zoom " << zoom << ": not the latest frame";
+        ExpectTheWholeFrameOnScreen();
+        Frame();
+        EXPECT_TRUE(kept.back()) << "zoom " << zoom;
+        ExpectTheWholeFrameOnScreen();
+    }
+}
+
 // The playfield painter behind the plain box, the zoomed one and one enlarged by
 // 1.5: what the window shows is a full paint of each frame, enlarged.
 TEST_F(PaintBoxTest, ThePlayfieldOnScreenIsAFullPaintOfEveryFrame)
