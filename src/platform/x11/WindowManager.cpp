@@ -1,7 +1,7 @@
 // The hints and protocols the game's X windows give the window manager, and the focus it offers.
 #include "platform/x11/WindowManager.h"
 
-#include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
