@@ -20,6 +20,7 @@ command -v openbox >/dev/null || { echo "no openbox: scripts/deps.sh --test inst
 source "$root/tests/e2e/xserver.sh"
 # shellcheck source=SCRIPTDIR/../tests/e2e/screen.sh
 source "$root/tests/e2e/screen.sh"  # the play button's place
+source "$root/bench/measure.sh"
 settle_seconds=5
 play_seconds=${PLAY_SECONDS:-20}  # shorter only to try the script out
 
@@ -46,12 +47,7 @@ ln -s "$build/res" "$work/res"
 cd "$work"
 
 ticks=$(getconf CLK_TCK)
-# All threads, the ended ones included; then the thread that handles the window (the first),
-# where the painting is done.
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-ui_ticks() { awk '{print $14 + $15}' "/proc/$1/task/$1/stat"; }
 percent() { awk -v t="$1" -v hz="$ticks" -v s="$play_seconds" 'BEGIN {printf "%.3f", 100 * t / hz / s}'; }
-median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
 # CPU use of $pid over the next play_seconds, in percent of a core: "ALL WINDOW_THREAD"; nothing
 # when the program ended meanwhile.

@@ -28,6 +28,7 @@ cpu_percent=0.5
 
 # shellcheck source=SCRIPTDIR/../tests/e2e/screen.sh
 source "$root/tests/e2e/screen.sh"  # the play button's place
+source "$root/bench/measure.sh"
 play_seconds=${PLAY_SECONDS:-30}  # shorter only to try the script out
 
 work=$(mktemp -d)
@@ -47,13 +48,9 @@ ln -s "$build/res" "$work/res"
 cd "$work"
 
 ticks=$(getconf CLK_TCK)
-# All threads, the ended ones included; then the thread that handles the window (the first).
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-ui_ticks() { awk '{print $14 + $15}' "/proc/$1/task/$1/stat"; }
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
 private_dirty_kb() { awk '/^Private_Dirty/ {print $2}' "/proc/$1/smaps_rollup"; }
 percent() { awk -v t="$1" -v hz="$ticks" -v s="$play_seconds" 'BEGIN {printf "%.2f", 100 * t / hz / s}'; }
-median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
 # Killed and gone (or left a zombie: its window and memory are gone with it).
 stop() {

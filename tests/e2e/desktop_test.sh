@@ -25,28 +25,8 @@ part=$3
 source "$here/xserver.sh"
 source "$here/game.sh"
 source "$here/screen.sh"
+source "$here/main_window.sh"
 fail_context=$part
-
-# Starts the game in a folder of its own, with the soundtrack when given one: start_game [RES]
-start_game() {
-  mkdir -p "$work/run"
-  [[ -n "${1:-}" ]] && ln -sfn "$1" "$work/run/res"
-  (cd "$work/run" && exec "$game" 2>"$work/stderr") &
-  game_pid=$!
-}
-
-# Sets win to the main window once it is up; a box that comes first is answered with Return.
-wait_main_window() {
-  win=
-  for _ in $(seq 100); do
-    if win=$(window_named KOLVAIN); then return 0; fi
-    if box=$(window_named "$(basename "$game")"); then
-      xdotool mousemove --window "$box" 5 5 key Return
-    fi
-    sleep 0.1
-  done
-  fail "no window titled KOLVAIN"
-}
 
 # Waits up to $1 seconds for the game to end and sets status to its exit code.
 wait_exit() {

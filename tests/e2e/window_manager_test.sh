@@ -33,6 +33,7 @@ manager=${4:-openbox}
 source "$here/xserver.sh"
 source "$here/game.sh"
 source "$here/screen.sh"
+source "$here/main_window.sh"
 fail_context="$part under $manager"
 
 manager_pid=
@@ -58,27 +59,6 @@ start_manager() {
     sleep 0.1
   done
   fail "the window manager did not start: $(cat "$work/manager.log")"
-}
-
-# Starts the game in a folder of its own, with the soundtrack when given one: start_game [RES]
-start_game() {
-  mkdir -p "$work/run"
-  [[ -n "${1:-}" ]] && ln -s "$1" "$work/run/res"
-  (cd "$work/run" && exec "$game" 2>"$work/stderr") &
-  game_pid=$!
-}
-
-# Sets win to the main window once it is up; a box that comes first is answered with Return.
-wait_main_window() {
-  win=
-  for _ in $(seq 100); do
-    if win=$(window_named KOLVAIN); then sleep 0.3; return 0; fi
-    if box=$(window_named "$(basename "$game")"); then
-      xdotool mousemove --window "$box" 5 5 key Return
-    fi
-    sleep 0.1
-  done
-  fail "no window titled KOLVAIN"
 }
 
 # Sets box to the game's message box once it is up.
