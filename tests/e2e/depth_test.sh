@@ -38,11 +38,21 @@ export SDL_AUDIODRIVER=dummy
 cd "$work"
 [[ -n "$res" && -d "$res" ]] && ln -s "$res" res
 
+depth8="depth 8"
 for depth in 24 16 30 8 "24 -extension MIT-SHM"; do
   read -ra screen <<<"$depth"
   start_xserver "${screen[@]}"
   "$game" 2>"$work/stderr" &
   game_pid=$!
+  if [[ $depth == 8 ]] && sdl3_beneath "$game"; then
+    # SDL3 opens no display of palette colours at all: the game says so on one line and ends.
+    game_ended 10 || fail "depth 8 under SDL3: the game runs on"
+    (( exit_status == 1 && $(wc -l <"$work/stderr") == 1 )) && grep -q 'cannot open a display' "$work/stderr" ||
+      { cat "$work/stderr" >&2; fail "depth 8 under SDL3: exit code $exit_status"; }
+    depth8="depth 8 refused as SDL3 refuses it ($(cat "$work/stderr"))"
+    stop_xserver
+    continue
+  fi
   win=
   for _ in $(seq 100); do
     for id in $(xdotool search --onlyvisible --name '^KOLVAIN$' 2>/dev/null); do
@@ -74,4 +84,4 @@ for depth in 24 16 30 8 "24 -extension MIT-SHM"; do
   (( exit_status == 0 )) || { cat "$work/stderr" >&2; fail "depth $depth: exit code $exit_status after Exit"; }
   stop_xserver
 done
-echo "PASS: the picture on X screens of depth 24, 16, 30 and 8, with and without shared memory, and centred on black in a larger window"
+echo "PASS: the picture on X screens of depth 24, 16, 30 and 8, with and without shared memory, and centred on black in a larger window; $depth8"

@@ -41,3 +41,10 @@ game_ended() {
   wait "$game_pid" || exit_status=$?
   game_pid=
 }
+
+# True when SDL2's API is served by SDL3 beneath it (sdl2-compat) for the program $1.
+sdl3_beneath() {
+  local library
+  library=$(ldd "$1" | awk '/libSDL2/ { print $3 }')
+  [[ -n $library ]] && grep -qa 'libSDL3' "$library"
+}

@@ -198,7 +198,7 @@ sys.exit(0 if any(at(x, y) != at(x - (x - left) % 2, y - (y - top) % 2)
 PY
 then
   density="device pixels"
-elif grep -qa 'libSDL3' "$(ldd "$game" | awk '/libSDL2/ { print $3 }')"; then
+elif sdl3_beneath "$game"; then
   density="logical pixels, enlarged by the compositor (SDL3 beneath SDL2's API)"
 else
   fail "2x output: the picture is enlarged by the compositor, not drawn in device pixels"
