@@ -45,6 +45,6 @@ game_ended() {
 # True when SDL2's API is served by SDL3 beneath it (sdl2-compat) for the program $1.
 sdl3_beneath() {
   local library
-  library=$(ldd "$1" | awk '/libSDL2/ { print $3 }')
+  library=$(ldd "$1" | awk '/libSDL2-2\.0\.so/ { print $3; exit }')
   [[ -n $library ]] && grep -qa 'libSDL3' "$library"
 }
