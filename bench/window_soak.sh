@@ -86,7 +86,7 @@ run() {
 mkdir -p "$root/build-soak"
 run "$normal" normal
 export ASAN_OPTIONS=detect_leaks=1
-export LSAN_OPTIONS=suppressions=$root/tests/e2e/lsan.supp
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 run "$sanitized" sanitized
 if grep -q 'ERROR: LeakSanitizer\|runtime error' "$root/build-soak/window-sanitized.err"; then
