@@ -21,6 +21,12 @@ chmod 755 "$work"
 cp "$program" "$work/tests"
 cp -r "$fixtures" "$work/fixtures"
 mkdir "$work/tmp"
+# The sanitizer's suppressions go along too.
+lsan=${LSAN_OPTIONS:-}
+if [[ $lsan =~ suppressions=([^:]+) ]]; then
+  cp "${BASH_REMATCH[1]}" "$work/lsan.supp"
+  lsan=${lsan/"${BASH_REMATCH[1]}"/$work/lsan.supp}
+fi
 chmod -R a+rX "$work"
 chown "$user" "$work/tmp"
 
@@ -29,7 +35,7 @@ status=0
 # In a folder of its own too: each case comes back to where it started.
 cd "$work/tmp"
 setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups \
-  env HOME="$work/tmp" TMPDIR="$work/tmp" KOLVAIN_SOUND_FIXTURES="$work/fixtures" \
+  env HOME="$work/tmp" TMPDIR="$work/tmp" KOLVAIN_SOUND_FIXTURES="$work/fixtures" LSAN_OPTIONS="$lsan" \
   "$work/tests" --gtest_filter='*/unreadable*' >"$log" 2>&1 || status=$?
 cat "$log"
 [[ $status -eq 0 ]] || { echo "FAIL: exit $status as $user" >&2; exit 1; }
