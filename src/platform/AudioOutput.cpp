@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 
@@ -26,6 +27,8 @@ struct EffectChannel {
 struct Device {
     DeviceState state = DeviceState::Untried;
     SDL_AudioDeviceID id = 0;
+    // Set by SDL's removal event, from whichever thread sends it.
+    std::atomic<bool> removed = false;
     std::string failure;
     std::vector<AudioCloseHook> hooks;
     // Read by the callback: changed only under the device's lock.
@@ -62,6 +65,23 @@ void Fill(void*, Uint8* stream, int len)
     e.at += n;
 }
 
+// SDL's word that a playback device went away. SDL2 sends it for the device we
+// opened, from the audio thread, and reports that device stopped as well. SDL3
+// beneath SDL2's API keeps a device opened as the default playing into nothing
+// once its sound server is gone: the one sign is this event, with no device of
+// ours named (0), sent as the message loop pumps. Any such removal counts, so a
+// device that merely lost a neighbour is opened anew too: harmless and rare.
+int NoteRemoval(void*, SDL_Event* event)
+{
+    if (event->type == SDL_AUDIODEVICEREMOVED && event->adevice.iscapture == 0) {
+        Device& d = TheDevice();
+        const SDL_AudioDeviceID id = d.id;
+        if (event->adevice.which == 0 || event->adevice.which == id)
+            d.removed = true;
+    }
+    return 1;
+}
+
 std::string TryOpen(SDL_AudioDeviceID& id)
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
@@ -80,17 +100,19 @@ std::string TryOpen(SDL_AudioDeviceID& id)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return reason;
     }
+    TheDevice().removed = false;
+    SDL_AddEventWatch(NoteRemoval, nullptr);
     SDL_PauseAudioDevice(id, 0); // silence until something plays
     return {};
 }
 
-// Whether the device we opened is gone. SDL reports a device lost to the
-// system (a card removed, the sound server's connection dead) as stopped, and
-// an SDL_Quit takes the device with the subsystem.
+// Whether the device we opened is gone. SDL2 reports a device lost to the
+// system (a card removed, the sound server's connection dead) as stopped, SDL3
+// only by the removal event, and an SDL_Quit takes the device with the subsystem.
 bool Lost(const Device& d) noexcept
 {
     return d.state == DeviceState::Open
-        && (SDL_WasInit(SDL_INIT_AUDIO) == 0 || SDL_GetAudioDeviceStatus(d.id) == SDL_AUDIO_STOPPED);
+        && (SDL_WasInit(SDL_INIT_AUDIO) == 0 || d.removed || SDL_GetAudioDeviceStatus(d.id) == SDL_AUDIO_STOPPED);
 }
 
 // Closes the device, also a lost one, and forgets how any try went. Open
@@ -101,10 +123,12 @@ void Forget(Device& d) noexcept
         // Waits for the callback to return (SDL goes on calling it for a lost
         // device): no lock needed below.
         SDL_CloseAudioDevice(d.id);
+        SDL_DelEventWatch(NoteRemoval, nullptr);
         // A sound server is connected to as the subsystem starts: only a new one reconnects.
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     d.id = 0;
+    d.removed = false;
     d.music = nullptr;
     d.effect = EffectChannel{};
     d.state = DeviceState::Untried;

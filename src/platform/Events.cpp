@@ -107,6 +107,10 @@ bool WaitEvent(Event& event, std::optional<Millis> timeout)
             } else if (waited == InputWait::Arrived) {
                 SDL_PumpEvents();
                 continue;
+            } else {
+                // SDL's news that is no window's (SDL3 tells of a sound device gone
+                // only this way) waits for a pump: one each time a timer is due.
+                SDL_PumpEvents();
             }
             if (!got) {
                 if (timeout && slice >= left) {

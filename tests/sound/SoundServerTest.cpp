@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -23,6 +21,7 @@
 #include "SoundTest.h"
 #include "sound/Music.h"
 #include "base/Exception.h"
+#include "platform/Display.h"
 
 extern char** environ;
 
@@ -141,29 +140,6 @@ private:
     pid_t pid_ = -1;
 };
 
-// True when SDL2's API is served by SDL3 beneath it (sdl2-compat): the SDL2 library this
-// program loaded names SDL3's.
-bool Sdl3Beneath()
-{
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        const std::size_t at = line.find('/');
-        if (at != std::string::npos && line.find("libSDL2-2.0.so") != std::string::npos) {
-            std::ifstream library(line.substr(at), std::ios::binary);
-            const std::string bytes((std::istreambuf_iterator<char>(library)), std::istreambuf_iterator<char>());
-            return bytes.find("libSDL3.so") != std::string::npos;
-        }
-    }
-    return false;
-}
-
-// SDL3 beneath SDL2's API reports no loss when the sound server goes: the device reads as
-// playing, its callback is called on, and a device opened anew does not reach the new
-// server. Sound does not come back there yet; the tests that restart the server say so.
-constexpr const char* NoRestartUnderSdl3 =
-    "SDL3 beneath SDL2's API hides the sound server's restart from the game: the sound does not come back there yet";
-
 class SoundServerTest : public SoundTest {
 protected:
     void SetUp() override
@@ -179,12 +155,23 @@ protected:
         server_.reset();
     }
 
+    // The server goes and a new one comes up, while the game's message loop runs on.
     void RestartServer()
     {
         server_->Stop();
         const std::string why = server_->Start();
         ASSERT_EQ(why, "");
         ASSERT_EQ(server_->Streams(), 0) << "a new server with nothing playing yet";
+        LoopTurn();
+    }
+
+    // What the game's message loop does between two timers: it takes the
+    // events that came (SDL3 tells of a lost sound device only this way).
+    static void LoopTurn()
+    {
+        platform::Event event;
+        while (platform::WaitEvent(event, 0)) {
+        }
     }
 
     // Gravity ticks, each ending with the music check, until the server has a
@@ -194,6 +181,7 @@ protected:
         const auto first = Clock::now();
         auto tick = first;
         while (Clock::now() - first <= limit) {
+            LoopTurn();
             if (Clock::now() >= tick) {
                 MusicCheck(player, "1");
                 tick += Gravity;
@@ -210,8 +198,6 @@ protected:
 
 TEST_F(SoundServerTest, MusicComesBackWithinTwoGravityIntervalsAfterARestart)
 {
-    if (Sdl3Beneath())
-        GTEST_SKIP() << NoRestartUnderSdl3;
     PutMp3("intro.mp3", "long");
     PutMp3("muzik1.mp3", "long");
     TMediaPlayer player;
@@ -245,8 +231,6 @@ class ButtonAfterRestartTest : public SoundServerTest, public ::testing::WithPar
 
 TEST_P(ButtonAfterRestartTest, OpensItsTrackOnTheNewServer)
 {
-    if (Sdl3Beneath())
-        GTEST_SKIP() << NoRestartUnderSdl3;
     PutMp3("intro.mp3", "long");
     PutMp3("muzik1.mp3", "long");
     TMediaPlayer player;
@@ -267,8 +251,6 @@ INSTANTIATE_TEST_SUITE_P(Buttons, ButtonAfterRestartTest,
 
 TEST_F(SoundServerTest, TheRowSoundBringsAStreamBackAfterARestart)
 {
-    if (Sdl3Beneath())
-        GTEST_SKIP() << NoRestartUnderSdl3;
     PutMp3("intro.mp3", "long");
     TMediaPlayer player;
     StartIntro(player);
