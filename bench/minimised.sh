@@ -8,19 +8,9 @@
 # The game plays its music from BUILD_DIR/res on SDL's dummy audio driver; the floor is silent.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(realpath "${1:-$root/build}")
-runs=${2:-7}
-game=$build/kolvain
-floor=$build/kolvain-window-floor
-[[ -x "$game" ]] || { echo "no game at $game: build it first" >&2; exit 1; }
-[[ -x "$floor" ]] || { echo "no floor at $floor: build the kolvain-window-floor target" >&2; exit 1; }
-[[ -d "$build/res" ]] || { echo "no soundtrack in $build/res: build with KOLVAIN_MUSIC=ON or KOLVAIN_RES_DIR" >&2; exit 1; }
-command -v openbox >/dev/null || { echo "no openbox: scripts/deps.sh --test installs it" >&2; exit 1; }
-# shellcheck source=SCRIPTDIR/../tests/e2e/xserver.sh
-source "$root/tests/e2e/xserver.sh"
-# shellcheck source=SCRIPTDIR/../tests/e2e/screen.sh
-source "$root/tests/e2e/screen.sh"  # the play button's place
 source "$root/bench/measure.sh"
+bench_programs "$@"
+command -v openbox >/dev/null || { echo "no openbox: scripts/deps.sh --test installs it" >&2; exit 1; }
 settle_seconds=5
 play_seconds=${PLAY_SECONDS:-20}  # shorter only to try the script out
 

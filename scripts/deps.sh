@@ -10,7 +10,7 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-xserver-utils
              imagemagick python3 desktop-file-utils appstream sox pulseaudio pulseaudio-utils
              weston libdecor-0-plugin-1-cairo libegl-mesa0 libgl1-mesa-dri
-             openbox wmctrl xterm)
+             openbox xfwm4 dbus-daemon wmctrl xterm)
 fi
 
 missing=()

@@ -3,9 +3,9 @@
 # title bar's buttons, message boxes as modal dialogs answered by the first click, the main
 # window closed while a box is up, and minimising with the timers going on.
 #   window_manager_test.sh GAME RES_DIR [PART [MANAGER]]
-# Openbox runs every part; the focus and box parts also run under xfwm4 where it is installed
-# (it hands the focus over differently, and minimises windows on their own). Each part runs in a process of its own on a virtual X server of
-# its own; every part runs, and the test fails when one of them does.
+# Every part runs under openbox and under xfwm4, which hands the focus over differently and
+# minimises windows on their own. Each part runs in a process of its own on a virtual X server
+# of its own; every part runs, and the test fails when one of them does.
 set -euo pipefail
 game=$(realpath "$1")
 res=$(realpath "$2")
@@ -14,10 +14,9 @@ parts=(focus buttons box close_under_box minimised)
 
 if [[ $# -eq 2 ]]; then
   runs=()
-  for part in "${parts[@]}"; do runs+=("$part openbox"); done
-  if command -v xfwm4 >/dev/null && command -v dbus-run-session >/dev/null; then
-    runs+=("focus xfwm4" "box xfwm4")
-  fi
+  for manager in openbox xfwm4; do
+    for part in "${parts[@]}"; do runs+=("$part $manager"); done
+  done
   failed=()
   for run in "${runs[@]}"; do
     read -r part manager <<<"$run"

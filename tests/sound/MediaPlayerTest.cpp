@@ -15,12 +15,7 @@ using MediaPlayerTest = SoundTest;
 
 std::string MessageOf(void (TMediaPlayer::*op)(), TMediaPlayer& player)
 {
-    try {
-        (player.*op)();
-    } catch (const Exception& e) {
-        return e.what();
-    }
-    return "(no error)";
+    return ErrorOf([&] { (player.*op)(); });
 }
 
 TEST_F(MediaPlayerTest, PlayAndStopWithNothingOpenSayNoDeviceIsOpen)
@@ -62,12 +57,7 @@ TEST_P(OpenFailureTest, NamesTheFileAndTheReasonAndLeavesNothingOpen)
 
     TMediaPlayer player;
     player.FileName = GetParam().fileName;
-    std::string message;
-    try {
-        player.Open();
-    } catch (const Exception& e) {
-        message = e.what();
-    }
+    const std::string message = ErrorOf([&] { player.Open(); });
     EXPECT_NE(message.find(std::string("\"") + GetParam().nativeName + "\""), std::string::npos) << message;
     EXPECT_NE(message.find(GetParam().reason), std::string::npos) << message;
     EXPECT_FALSE(player.IsOpen());

@@ -16,16 +16,6 @@ namespace {
 using MusicTest = SoundTest;
 using RowSoundTest = SoundTest;
 
-std::string ErrorOf(const std::function<void()>& step)
-{
-    try {
-        step();
-    } catch (const Exception& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
 class LevelTrackTest : public ::testing::TestWithParam<const char*> {};
 
 TEST(LevelTrack, IsBuiltFromTheLevelTextAsItReads)

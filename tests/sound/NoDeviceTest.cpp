@@ -5,7 +5,6 @@
 
 #include "SoundTest.h"
 #include "sound/Music.h"
-#include "base/Exception.h"
 
 namespace kolvain::test {
 namespace {
@@ -16,12 +15,7 @@ TEST_F(NoDeviceTest, OpeningMusicSaysThereIsNoSoundDevice)
 {
     PutShortMp3("intro.mp3");
     TMediaPlayer player;
-    std::string message;
-    try {
-        StartIntro(player);
-    } catch (const Exception& e) {
-        message = e.what();
-    }
+    const std::string message = ErrorOf([&] { StartIntro(player); });
     EXPECT_NE(message.find("\"res/intro.mp3\""), std::string::npos) << message;
     EXPECT_NE(message.find("no sound device"), std::string::npos) << message;
     EXPECT_FALSE(player.IsOpen());

@@ -20,7 +20,6 @@
 
 #include "SoundTest.h"
 #include "sound/Music.h"
-#include "base/Exception.h"
 #include "platform/Display.h"
 
 extern char** environ;
@@ -268,12 +267,7 @@ TEST_F(SoundServerTest, WithTheServerDownTheOpenFailsAndOnceItIsUpTheNextOpenPla
     PutMp3("intro.mp3", "long");
     server_->Stop();
     TMediaPlayer player;
-    std::string message;
-    try {
-        StartIntro(player);
-    } catch (const Exception& e) {
-        message = e.what();
-    }
+    const std::string message = ErrorOf([&] { StartIntro(player); });
     EXPECT_NE(message.find("no sound device"), std::string::npos) << message;
     EXPECT_FALSE(player.IsOpen());
     MusicCheck(player, "1"); // nothing open: no mode, no open

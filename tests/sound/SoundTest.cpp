@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "base/Exception.h"
 #include "toolkit/MediaPlayer.h"
 
 namespace kolvain::test {
@@ -52,6 +53,16 @@ std::string Fixture(const std::string& name)
 void SoundTest::PutBytes(const std::string& name, const std::string& bytes)
 {
     std::ofstream(Res(name), std::ios::binary) << bytes;
+}
+
+std::string ErrorOf(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const Exception& e) {
+        return e.what();
+    }
+    return "(no error)";
 }
 
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)

@@ -35,6 +35,9 @@ private:
 // build's, unless KOLVAIN_SOUND_FIXTURES names a copy (for a run as another user).
 std::string Fixture(const std::string& name);
 
+// The text of the error a step raised (as the box would show it), or "(no error)".
+std::string ErrorOf(const std::function<void()>& step);
+
 // Polls until `done` holds or `limit` passes; the audio thread runs in real time.
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5));
 

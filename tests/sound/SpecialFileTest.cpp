@@ -15,7 +15,6 @@
 #include "SoundTest.h"
 #include "ToneWav.h"
 #include "sound/Music.h"
-#include "base/Exception.h"
 
 namespace kolvain::test {
 namespace {
@@ -152,13 +151,7 @@ protected:
     static std::string MessageOf(std::function<void()> step)
     {
         auto message = std::make_shared<std::string>("(no error)");
-        EXPECT_TRUE(ReturnsPromptly([step = std::move(step), message] {
-            try {
-                step();
-            } catch (const Exception& e) {
-                *message = e.what();
-            }
-        })) << "it hangs";
+        EXPECT_TRUE(ReturnsPromptly([step = std::move(step), message] { *message = ErrorOf(step); })) << "it hangs";
         return *message;
     }
 };
