@@ -39,17 +39,21 @@ manager_pid=
 other_pid=
 stop_others() {
   [[ -n "$other_pid" ]] && kill "$other_pid" 2>/dev/null || true
-  [[ -n "$manager_pid" ]] && kill "$manager_pid" 2>/dev/null || true
+  # The manager with everything it started (xfwm4's bus and the settings daemon it activates).
+  [[ -n "$manager_pid" ]] && kill -- -"$manager_pid" 2>/dev/null || true
   [[ -n "$manager_pid" ]] && wait "$manager_pid" 2>/dev/null || true
 }
 extra_cleanup=stop_others
 
 # Starts the manager and waits until it has taken the screen.
 start_manager() {
+  # In a process group of its own, so that nothing it starts outlives the test.
   case $manager in
-    openbox) openbox --sm-disable >"$work/manager.log" 2>&1 & ;;
-    # xfwm4 reads its settings over D-Bus and has no session bus here otherwise.
-    xfwm4) dbus-run-session -- xfwm4 --compositor=off --sm-client-disable >"$work/manager.log" 2>&1 & ;;
+    openbox) setsid openbox --sm-disable >"$work/manager.log" 2>&1 & ;;
+    # xfwm4 reads its settings over D-Bus and has no session bus here otherwise; it needs no
+    # accessibility bus.
+    xfwm4) NO_AT_BRIDGE=1 setsid dbus-run-session -- xfwm4 --compositor=off --sm-client-disable \
+             >"$work/manager.log" 2>&1 & ;;
     *) fail "unknown window manager $manager" ;;
   esac
   manager_pid=$!
