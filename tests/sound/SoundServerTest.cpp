@@ -25,11 +25,12 @@
 extern char** environ;
 
 // Under LeakSanitizer: libpulse keeps a few small blocks of each connection
-// its server dropped, which this test does on purpose; none are the game's.
+// its server dropped, which this test does on purpose, and SDL3 (beneath
+// SDL2's API) a few of the device it lost with it; none are the game's.
 extern "C" const char* __lsan_default_suppressions();
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libpulse.so\n";
+    return "leak:libpulse.so\nleak:libSDL3.so\n";
 }
 
 namespace kolvain::test {
