@@ -8,7 +8,7 @@
 
 #include "WindowTest.h"
 #include "input/VirtualKeys.h"
-#include "platform/Fonts.h"
+#include "platform/sdl/Fonts.h"
 #include "platform/Display.h"
 #include "toolkit/SpeedButton.h"
 

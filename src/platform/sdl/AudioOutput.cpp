@@ -1,5 +1,5 @@
 // SDL's audio device, opened on first use, and the callback that mixes the music and the effect.
-#include "platform/AudioOutput.h"
+#include "platform/sdl/AudioOutput.h"
 
 #include <SDL.h>
 

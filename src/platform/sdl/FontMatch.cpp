@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/Exception.h"
-#include "platform/Fonts.h"
+#include "platform/sdl/Fonts.h"
 #include "platform/Text.h"
 
 namespace kolvain::platform {

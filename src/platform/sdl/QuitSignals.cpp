@@ -1,5 +1,5 @@
 // SIGINT and SIGTERM as a flag and a readable pipe.
-#include "platform/QuitSignals.h"
+#include "platform/sdl/QuitSignals.h"
 
 #include <fcntl.h>
 #include <unistd.h>

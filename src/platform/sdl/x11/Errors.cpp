@@ -1,5 +1,5 @@
 // The X error handlers: quiet about our own windows destroyed from outside, and a trap for one extension's errors.
-#include "platform/x11/Errors.h"
+#include "platform/sdl/x11/Errors.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "platform/x11/LostWindows.h"
+#include "platform/sdl/x11/LostWindows.h"
 
 namespace kolvain::platform {
 

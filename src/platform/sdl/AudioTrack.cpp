@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/Exception.h"
-#include "platform/AudioOutput.h"
-#include "platform/RegularFile.h"
+#include "platform/sdl/AudioOutput.h"
+#include "platform/sdl/RegularFile.h"
 
 namespace kolvain::platform {
 

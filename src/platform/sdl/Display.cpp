@@ -7,14 +7,14 @@
 #include <cstring>
 
 #include "base/Exception.h"
-#include "platform/AppId.h"
+#include "platform/sdl/AppId.h"
 #include "platform/Display.h"
-#include "platform/Fonts.h"
-#include "platform/QuitSignals.h"
-#include "platform/WaylandScale.h"
-#include "platform/x11/Errors.h"
-#include "platform/x11/Resources.h"
-#include "platform/x11/WindowManager.h"
+#include "platform/sdl/Fonts.h"
+#include "platform/sdl/QuitSignals.h"
+#include "platform/sdl/wayland/OutputScale.h"
+#include "platform/sdl/x11/Errors.h"
+#include "platform/sdl/x11/Resources.h"
+#include "platform/sdl/x11/WindowManager.h"
 
 namespace kolvain::platform {
 

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "base/Exception.h"
-#include "platform/AppId.h"
+#include "platform/sdl/AppId.h"
 #include "platform/Display.h"
-#include "platform/WaylandScale.h"
-#include "platform/WindowRegistry.h"
-#include "platform/x11/Frames.h"
-#include "platform/x11/Identity.h"
-#include "platform/x11/LostWindows.h"
-#include "platform/x11/WindowManager.h"
+#include "platform/sdl/wayland/OutputScale.h"
+#include "platform/sdl/WindowRegistry.h"
+#include "platform/sdl/x11/Frames.h"
+#include "platform/sdl/x11/Identity.h"
+#include "platform/sdl/x11/LostWindows.h"
+#include "platform/sdl/x11/WindowManager.h"
 
 namespace kolvain::platform {
 

@@ -1,5 +1,5 @@
 // Frames in shared memory or our own, in an X visual's own layout, put on the window with Xlib.
-#include "platform/x11/Frames.h"
+#include "platform/sdl/x11/Frames.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -16,8 +16,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/x11/Errors.h"
-#include "platform/x11/Handles.h"
+#include "platform/sdl/x11/Errors.h"
+#include "platform/sdl/x11/Handles.h"
 
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23 // Linux 5.14's; C libraries before 2.35 lack the name

@@ -1,5 +1,5 @@
 // Our X windows followed until they go, so that one destroyed from outside is reported as lost.
-#include "platform/x11/LostWindows.h"
+#include "platform/sdl/x11/LostWindows.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/x11/Handles.h"
+#include "platform/sdl/x11/Handles.h"
 
 namespace kolvain::platform {
 

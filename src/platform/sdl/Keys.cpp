@@ -1,5 +1,5 @@
 // The translation of SDL key codes to virtual-key codes: only the keys somebody reads.
-#include "platform/Keys.h"
+#include "platform/sdl/Keys.h"
 
 #include <SDL_keyboard.h>
 

@@ -1,5 +1,5 @@
 // The X connection and window behind an SDL window, from SDL's window-manager information.
-#include "platform/x11/Handles.h"
+#include "platform/sdl/x11/Handles.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

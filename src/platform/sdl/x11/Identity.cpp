@@ -1,11 +1,11 @@
 // WM_CLASS set by the game itself, the same under every SDL beneath SDL2's API.
-#include "platform/x11/Identity.h"
+#include "platform/sdl/x11/Identity.h"
 
 #include <X11/Xutil.h>
 
 #include <string>
 
-#include "platform/x11/Handles.h"
+#include "platform/sdl/x11/Handles.h"
 
 namespace kolvain::platform {
 

@@ -1,5 +1,5 @@
 // The hints and protocols the game's X windows give the window manager, and the focus it offers.
-#include "platform/x11/WindowManager.h"
+#include "platform/sdl/x11/WindowManager.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/x11/Errors.h"
-#include "platform/x11/Handles.h"
+#include "platform/sdl/x11/Errors.h"
+#include "platform/sdl/x11/Handles.h"
 
 namespace kolvain::platform {
 

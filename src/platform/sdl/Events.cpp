@@ -5,13 +5,13 @@
 #include <algorithm>
 
 #include "platform/Display.h"
-#include "platform/Fonts.h"
-#include "platform/Keys.h"
-#include "platform/QuitSignals.h"
-#include "platform/WindowRegistry.h"
-#include "platform/x11/LostWindows.h"
-#include "platform/x11/Wait.h"
-#include "platform/x11/WindowManager.h"
+#include "platform/sdl/Fonts.h"
+#include "platform/sdl/Keys.h"
+#include "platform/sdl/QuitSignals.h"
+#include "platform/sdl/WindowRegistry.h"
+#include "platform/sdl/x11/LostWindows.h"
+#include "platform/sdl/x11/Wait.h"
+#include "platform/sdl/x11/WindowManager.h"
 
 namespace kolvain::platform {
 

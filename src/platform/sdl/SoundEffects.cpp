@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "platform/Audio.h"
-#include "platform/AudioOutput.h"
-#include "platform/RegularFile.h"
+#include "platform/sdl/AudioOutput.h"
+#include "platform/sdl/RegularFile.h"
 
 namespace kolvain::platform {
 namespace {

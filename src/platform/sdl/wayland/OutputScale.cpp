@@ -1,5 +1,5 @@
 // The Wayland output's scale from SDL's display modes.
-#include "platform/WaylandScale.h"
+#include "platform/sdl/wayland/OutputScale.h"
 
 #include <SDL.h>
 

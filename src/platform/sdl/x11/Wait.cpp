@@ -1,10 +1,10 @@
 // The loop's wait on the X connection itself, beside another descriptor.
-#include "platform/x11/Wait.h"
+#include "platform/sdl/x11/Wait.h"
 
 #include <X11/Xlib.h>
 #include <poll.h>
 
-#include "platform/x11/Handles.h"
+#include "platform/sdl/x11/Handles.h"
 
 namespace kolvain::platform {
 

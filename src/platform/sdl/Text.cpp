@@ -10,8 +10,8 @@
 #include <tuple>
 
 #include "base/Exception.h"
-#include "platform/Fonts.h"
-#include "platform/RegularFile.h"
+#include "platform/sdl/Fonts.h"
+#include "platform/sdl/RegularFile.h"
 #include "platform/Text.h"
 
 namespace kolvain::platform {

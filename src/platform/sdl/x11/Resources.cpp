@@ -1,5 +1,5 @@
 // The desktop's scale from the X resources (Xft.dpi), read on a connection and a thread of its own.
-#include "platform/x11/Resources.h"
+#include "platform/sdl/x11/Resources.h"
 
 #include <SDL.h>
 #include <X11/Xlib.h>
