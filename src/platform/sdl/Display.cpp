@@ -7,10 +7,11 @@
 #include <cstring>
 
 #include "base/Exception.h"
-#include "platform/sdl/AppId.h"
 #include "platform/Display.h"
+#include "platform/sdl/AppId.h"
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/QuitSignals.h"
+#include "platform/sdl/VideoDriver.h"
 #include "platform/sdl/wayland/OutputScale.h"
 #include "platform/sdl/x11/Errors.h"
 #include "platform/sdl/x11/Resources.h"
@@ -21,6 +22,7 @@ namespace kolvain::platform {
 namespace {
 
 bool opened = false;
+IdleHandler idleHandler; // kept for the contract's sake: SDL runs no loop of its own
 
 // Two costs of opening the display that buy this game nothing; a user's own
 // settings still win. Xlib parses the locale's compose table (thousands of lines)
@@ -51,16 +53,18 @@ Millis Now() noexcept
     return static_cast<Millis>(SDL_GetTicks64());
 }
 
-void OpenDisplay(const std::vector<FontFamily>& families)
+void SetIdleHandler(IdleHandler handler)
+{
+    idleHandler = std::move(handler);
+}
+
+void OpenDisplay()
 {
     // The environment is settled before the first thread starts. Adding a
     // variable reallocates the environment, and a thread reading it meanwhile
     // (fontconfig and Xlib do) reads freed memory.
     // Task bars and docks match the windows to the desktop entry by class (X11) and app id (Wayland).
-    // SDL2 reads the first two; SDL3 beneath SDL2's API the app id. A user's own setting wins.
-    setenv("SDL_VIDEO_X11_WMCLASS", AppId, 0);
-    setenv("SDL_VIDEO_WAYLAND_WMCLASS", AppId, 0);
-    setenv("SDL_APP_ID", AppId, 0);
+    AnnounceAppId();
     // A depth-30 X screen offers DirectColor visuals besides TrueColor ones, and SDL3
     // picks DirectColor, whose colour maps nobody fills: colours come out washed. Our
     // frames are for TrueColor, which SDL2 picks anyway.
@@ -70,13 +74,13 @@ void OpenDisplay(const std::vector<FontFamily>& families)
     // X first, as SDL would, but tried alone so that the compose table is skipped
     // for X only. The environment's SDL_VIDEODRIVER still wins, as the tests' dummy
     // driver needs.
-    const char* chosen = std::getenv("SDL_VIDEODRIVER");
-    const bool driverChosen = chosen != nullptr && *chosen != '\0';
+    const char* chosen = ChosenVideoDriver();
+    const bool driverChosen = chosen != nullptr;
     const bool x11 = !driverChosen || std::strncmp(chosen, "x11", 3) == 0;
     const bool skipped = SkipUnusedDesktopServices(x11);
 
-    // The widgets' fonts are found while the display opens.
-    PrefetchFonts(families);
+    // The fonts asked for ahead are found while the display opens.
+    StartFontLookup();
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -117,6 +121,7 @@ void OpenDisplay(const std::vector<FontFamily>& families)
 
 void CloseDisplay() noexcept
 {
+    AwaitFontLookup(); // families asked for from now on wait for the next display
     ReleaseFonts();
     if (opened) {
         SDL_Quit();

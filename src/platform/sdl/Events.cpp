@@ -1,11 +1,9 @@
 // The window system's events as the toolkit's, and the wait for them.
 #include <SDL.h>
-#include <malloc.h>
 
 #include <algorithm>
 
 #include "platform/Display.h"
-#include "platform/sdl/Fonts.h"
 #include "platform/sdl/Keys.h"
 #include "platform/sdl/QuitSignals.h"
 #include "platform/sdl/WindowRegistry.h"
@@ -79,11 +77,6 @@ bool WaitEvent(Event& event, std::optional<Millis> timeout)
     // Where SDL waits (not on X), a signal is only seen when its wait ends: an
     // endless wait ends this often.
     constexpr Millis SignalLook = 1000;
-    // Text is rendered in bursts (a window's captions, a new score): the fonts
-    // for it are let go before the program sleeps, and the freed pages go back.
-    if (CloseFonts()) {
-        malloc_trim(0);
-    }
     const Millis start = Now();
     for (;;) {
         if (TakeQuitSignal()) {

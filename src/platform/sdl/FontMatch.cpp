@@ -14,8 +14,7 @@ namespace kolvain::platform {
 
 namespace {
 
-using FontKey = FontFamily;
-using FontFiles = std::map<FontKey, std::string>;
+using FontFiles = std::map<FontFamily, std::string>;
 
 FontFiles& Known()
 {
@@ -29,11 +28,31 @@ std::future<FontFiles>& Pending()
     return pending;
 }
 
-std::string Match(FcConfig* config, const FontKey& key)
+// Families asked for ahead, while their lookup may not start yet.
+std::vector<FontFamily>& Wanted()
+{
+    static std::vector<FontFamily> wanted;
+    return wanted;
+}
+bool lookupMayStart = false;
+
+// The background lookup's answer, if one was started, among the known files.
+void TakeLookedUp(FontFiles& known)
+{
+    if (Pending().valid()) {
+        try {
+            known.merge(Pending().get());
+        } catch (const std::exception&) {
+            // Looked up again when asked for, where the failure is reported.
+        }
+    }
+}
+
+std::string Match(FcConfig* config, const FontFamily& key)
 {
     FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(key.first.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, key.second ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(key.Name.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, key.Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
@@ -51,7 +70,7 @@ std::string Match(FcConfig* config, const FontKey& key)
     return file;
 }
 
-FontFiles MatchAll(const std::vector<FontKey>& wanted)
+FontFiles MatchAll(const std::vector<FontFamily>& wanted)
 {
     // A private configuration, loaded once for all the families and dropped right
     // after, keeps fontconfig's caches out of the game's memory for the rest of its life.
@@ -60,7 +79,7 @@ FontFiles MatchAll(const std::vector<FontKey>& wanted)
         throw Exception("Font configuration could not be loaded");
     }
     FontFiles files;
-    for (const FontKey& key : wanted) {
+    for (const FontFamily& key : wanted) {
         std::string file = Match(config, key);
         if (!file.empty()) {
             files.emplace(key, std::move(file));
@@ -72,13 +91,29 @@ FontFiles MatchAll(const std::vector<FontKey>& wanted)
 
 } // namespace
 
-void PrefetchFonts(const std::vector<FontFamily>& families)
+void PrepareFonts(const std::vector<FontFamily>& families)
 {
-    Pending() = std::async(std::launch::async, [families] { return MatchAll(families); });
+    Wanted().insert(Wanted().end(), families.begin(), families.end());
+    if (lookupMayStart) {
+        StartFontLookup();
+    }
+}
+
+void StartFontLookup()
+{
+    lookupMayStart = true;
+    if (Wanted().empty()) {
+        return;
+    }
+    std::vector<FontFamily> families = std::move(Wanted());
+    Wanted().clear();
+    TakeLookedUp(Known()); // one lookup at a time
+    Pending() = std::async(std::launch::async, [families = std::move(families)] { return MatchAll(families); });
 }
 
 void AwaitFontLookup() noexcept
 {
+    lookupMayStart = false;
     if (Pending().valid()) {
         Pending().wait();
     }
@@ -87,20 +122,13 @@ void AwaitFontLookup() noexcept
 std::string MatchFontFile(const FontFamily& family)
 {
     FontFiles& known = Known();
-    if (Pending().valid()) {
-        try {
-            known.merge(Pending().get());
-        } catch (const std::exception&) {
-            // Looked up again below, where the failure is reported.
-        }
-    }
-    const FontKey& key = family;
-    auto found = known.find(key);
+    TakeLookedUp(known);
+    auto found = known.find(family);
     if (found == known.end()) {
-        found = known.insert(MatchAll({key}).extract(key)).position;
+        found = known.insert(MatchAll({family}).extract(family)).position;
     }
     if (found == known.end() || found->second.empty()) {
-        throw Exception("No font found for " + family.first);
+        throw Exception("No font found for " + family.Name);
     }
     return found->second;
 }

@@ -1,17 +1,24 @@
-// Font lookups ahead of time and the release of open fonts. Private to the back end.
+// Font files and the fonts opened from them. Private to the back end.
 #pragma once
 
-#include <vector>
+#include <string>
 
 #include "platform/Text.h"
 
 namespace kolvain::platform {
 
-// Starts looking up families in the background, so that the first
-// MatchFontFile for them need not wait for the font configuration to load.
-void PrefetchFonts(const std::vector<FontFamily>& families);
-// Returns once that lookup, if any, has finished; its answer is kept.
+// Starts looking up the families PrepareFonts asked for, in the background; the display
+// calls it once the environment is settled, as no thread may read it while it changes.
+// Families asked for later are looked up at once.
+void StartFontLookup();
+// Returns once that lookup, if any, has finished; its answer is kept. Until the next
+// StartFontLookup, families asked for wait for it (the display closed).
 void AwaitFontLookup() noexcept;
+
+// The file the system's font matching picks for a family and weight. Families
+// that are not installed fall back as configured (Tahoma bold: DejaVu Sans Bold).
+// Throws Exception when there is none.
+std::string MatchFontFile(const FontFamily& family);
 
 // Closes the fonts opened so far, and the font library with them.
 void ReleaseFonts() noexcept;

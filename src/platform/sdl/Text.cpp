@@ -1,13 +1,14 @@
 // Text rendering with SDL_ttf into alpha masks.
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <map>
 #include <span>
-#include <tuple>
+#include <utility>
 
 #include "base/Exception.h"
 #include "platform/sdl/Fonts.h"
@@ -18,11 +19,12 @@ namespace kolvain::platform {
 
 namespace {
 
-using FontKey = std::tuple<std::string, bool, int>;
+// A family in one weight at one height: SDL_ttf opens a font for each.
+using SizedFamily = std::pair<FontFamily, int>;
 
-std::map<FontKey, TTF_Font*>& OpenFonts()
+std::map<SizedFamily, TTF_Font*>& OpenFonts()
 {
-    static std::map<FontKey, TTF_Font*> fonts;
+    static std::map<SizedFamily, TTF_Font*> fonts;
     return fonts;
 }
 
@@ -66,7 +68,7 @@ void UnmapFontFiles() noexcept
 TTF_Font* OpenFont(const FontFamily& family, int pixels)
 {
     pixels = std::max(1, pixels);
-    const FontKey key{family.first, family.second, pixels};
+    const SizedFamily key{family, pixels};
     auto& fonts = OpenFonts();
     const auto found = fonts.find(key);
     if (found != fonts.end()) {
@@ -134,6 +136,14 @@ bool CloseFonts() noexcept
     OpenFonts().clear();
     UnmapFontFiles(); // no font reads them any more
     return anyOpen;
+}
+
+void ReleaseTextCaches() noexcept
+{
+    // The pages the fonts freed go back to the system too.
+    if (CloseFonts()) {
+        malloc_trim(0);
+    }
 }
 
 void ReleaseFonts() noexcept

@@ -1,11 +1,18 @@
-// What the event translation needs from the open windows: where each one shows its picture.
+// The open windows, for the event translation: which one has an id, and where each shows its picture.
+// Private to the back end.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/Display.h"
+
 struct SDL_Window;
 
 namespace kolvain::platform {
+
+// A window made, and one about to go.
+void RegisterWindow(NativeWindow::Impl& window);
+void UnregisterWindow(const NativeWindow::Impl& window) noexcept;
 
 // A window may be larger than its picture when the window manager chose its size
 // (full screen, maximised): the picture is then centred on black. Moves (x, y) from

@@ -1,19 +1,19 @@
-// The Wayland output's scale from SDL's display modes.
+// The Wayland output's scale from SDL's display modes, and windows of its device pixels.
 #include "platform/sdl/wayland/OutputScale.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+
+#include "platform/sdl/VideoDriver.h"
 
 namespace kolvain::platform {
 
 int WaylandOutputScale() noexcept
 {
-    const char* driver = SDL_GetCurrentVideoDriver();
     SDL_DisplayMode desktop;
-    if (driver == nullptr || std::strcmp(driver, "wayland") != 0 || SDL_GetDesktopDisplayMode(0, &desktop) != 0 ||
+    if (CurrentVideoDriver() != VideoDriver::Wayland || SDL_GetDesktopDisplayMode(0, &desktop) != 0 ||
         desktop.w <= 0) {
         return 1;
     }
@@ -27,6 +27,26 @@ int WaylandOutputScale() noexcept
     constexpr int Most = 4;
     const long scale = std::lround(static_cast<double>(native) / desktop.w);
     return static_cast<int>(std::clamp(scale, 1L, static_cast<long>(Most)));
+}
+
+WindowRequest RequestForOutput(int width, int height, std::uint32_t flags) noexcept
+{
+    const int density = WaylandOutputScale();
+    if (density <= 1) {
+        return {width, height, flags, density};
+    }
+    return {(width + density - 1) / density, (height + density - 1) / density, flags | SDL_WINDOW_ALLOW_HIGHDPI,
+            density};
+}
+
+void FitToRenderer(const WindowRequest& request, SDL_Window* window, SDL_Renderer* renderer, int width,
+                   int height) noexcept
+{
+    int w = 0;
+    int h = 0;
+    if (request.Density > 1 && SDL_GetRendererOutputSize(renderer, &w, &h) == 0 && (w < width || h < height)) {
+        SDL_SetWindowSize(window, width, height); // no device pixels to be had: the whole picture, enlarged
+    }
 }
 
 } // namespace kolvain::platform

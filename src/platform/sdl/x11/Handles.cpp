@@ -1,4 +1,4 @@
-// The X connection and window behind an SDL window, from SDL's window-manager information.
+// The X connection, window and events behind SDL's, from SDL's window-manager information.
 #include "platform/sdl/x11/Handles.h"
 
 #include <SDL.h>
@@ -14,6 +14,14 @@ std::optional<X11Handles> X11HandlesOf(SDL_Window* window) noexcept
         return std::nullopt;
     }
     return X11Handles{info.info.x11.display, info.info.x11.window};
+}
+
+const XEvent* X11EventOf(const SDL_Event& event) noexcept
+{
+    if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11) {
+        return nullptr;
+    }
+    return &event.syswm.msg->msg.x11.event;
 }
 
 } // namespace kolvain::platform

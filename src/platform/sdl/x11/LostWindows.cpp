@@ -2,7 +2,6 @@
 #include "platform/sdl/x11/LostWindows.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -117,10 +116,11 @@ void UnwatchWindow(SDL_Window* window) noexcept
 
 void NoteSystemEvent(const SDL_Event& event) noexcept
 {
-    if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11) {
+    const XEvent* from = X11EventOf(event);
+    if (from == nullptr) {
         return;
     }
-    const XEvent& x = event.syswm.msg->msg.x11.event;
+    const XEvent& x = *from;
     if (x.type == DestroyNotify) {
         NoteWindowGone(x.xdestroywindow.window);
     }

@@ -1,15 +1,16 @@
 // The desktop's scale from the X resources (Xft.dpi), read on a connection and a thread of its own.
 #include "platform/sdl/x11/Resources.h"
 
-#include <SDL.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <future>
+#include <optional>
+
+#include "platform/sdl/VideoDriver.h"
 
 namespace kolvain::platform {
 
@@ -44,11 +45,13 @@ int ReadXftDpi() noexcept
 }
 
 std::future<int> xftDpi;
+std::optional<int> kept; // the answer, once read
 
 } // namespace
 
 void StartReadingXResourcesDpi() noexcept
 {
+    kept.reset(); // a display opened anew may be another's
     try {
         xftDpi = std::async(std::launch::async, ReadXftDpi);
     } catch (const std::exception&) {
@@ -65,13 +68,16 @@ void AwaitXResourcesDpi() noexcept
 
 int XResourcesDpi() noexcept
 {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const bool x11 = driver != nullptr && std::strcmp(driver, "x11") == 0;
-    if (xftDpi.valid()) {
-        const int dpi = xftDpi.get();
-        return x11 ? dpi : 0;
+    if (!kept && xftDpi.valid()) {
+        kept = xftDpi.get();
     }
-    return x11 ? ReadXftDpi() : 0;
+    if (CurrentVideoDriver() != VideoDriver::X11) {
+        return 0;
+    }
+    if (!kept) {
+        kept = ReadXftDpi(); // no thread could read it ahead
+    }
+    return *kept;
 }
 
 } // namespace kolvain::platform

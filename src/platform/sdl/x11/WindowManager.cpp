@@ -1,7 +1,7 @@
 // The hints and protocols the game's X windows give the window manager, and the focus it offers.
 #include "platform/sdl/x11/WindowManager.h"
 
-#include <SDL_syswm.h>
+#include <SDL.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
@@ -169,10 +169,11 @@ void ForgetWindowManagerWindow(SDL_Window* window) noexcept
 
 void FollowFocusEvent(const SDL_Event& event) noexcept
 {
-    if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11) {
+    const XEvent* from = X11EventOf(event);
+    if (from == nullptr) {
         return;
     }
-    const XEvent& x = event.syswm.msg->msg.x11.event;
+    const XEvent& x = *from;
     ::Display* display = nullptr;
     if (x.type == ClientMessage && x.xclient.format == 32) {
         const ::Window target = FocusTarget(x.xclient.window, display);
