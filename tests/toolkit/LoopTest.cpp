@@ -14,29 +14,38 @@ namespace {
 
 using LoopTest = InputFormTest<ToolkitTest>;
 
+// A timer every 10 ms whose first tick fails, which raises the error box; it counts its
+// ticks, and those while a box is up.
+struct FailingTimer {
+    explicit FailingTimer(TApplication& app) : Timer(app.Timers())
+    {
+        Timer.SetInterval(10);
+        Timer.SetOnTimer([this, &app] {
+            ++Ticks;
+            if (app.ActiveBox() != nullptr) {
+                ++TicksWhileUp;
+            } else if (Ticks == 1) {
+                throw Exception("No MCI device open");
+            }
+        });
+    }
+    TTimer Timer;
+    int Ticks = 0;
+    int TicksWhileUp = 0;
+};
+
 TEST_F(LoopTest, ExceptionFromATimerIsShownAndTheTimerGoesOnBehindTheBox)
 {
     form.Show();
-    int ticks = 0;
-    int ticksWhileUp = 0;
-    TTimer failing(app.Timers());
-    failing.SetInterval(10);
-    failing.SetOnTimer([&] {
-        ++ticks;
-        if (app.ActiveBox() != nullptr) {
-            ++ticksWhileUp;
-        } else if (ticks == 1) {
-            throw Exception("No MCI device open");
-        }
-    });
+    FailingTimer failing(app);
     BoxAnswerer answerer = KeyAnswerer(app, 200);
-    ASSERT_TRUE(RunUntil([&] { return ticks > 1 && app.ActiveBox() == nullptr; }));
+    ASSERT_TRUE(RunUntil([&] { return failing.Ticks > 1 && app.ActiveBox() == nullptr; }));
     ASSERT_EQ(answerer.Boxes.size(), 1u);
     EXPECT_EQ(answerer.Boxes[0].Text, "No MCI device open.");
     EXPECT_EQ(answerer.Boxes[0].Caption, "kolvain") << "the executable's name without extension";
     EXPECT_EQ(answerer.Boxes[0].Icon, TMsgIcon::Error);
-    EXPECT_GE(ticksWhileUp, 10) << "about 20 ticks in the 200 ms the box was up";
-    EXPECT_TRUE(failing.Running());
+    EXPECT_GE(failing.TicksWhileUp, 10) << "about 20 ticks in the 200 ms the box was up";
+    EXPECT_TRUE(failing.Timer.Running());
 }
 
 TEST_F(LoopTest, OtherExceptionsAreShownToo)
@@ -234,26 +243,15 @@ TEST_F(LoopTest, TheIdleHandlerFiresTheTimersDueAndWhatTheyPaintIsPresented)
 TEST_F(LoopTest, ABoxRaisedFromATimerInTheIdleHandlerIsAnsweredBeforeItReturns)
 {
     form.Show();
-    int ticks = 0;
-    int ticksWhileUp = 0;
-    TTimer timer(app.Timers());
-    timer.SetInterval(10);
-    timer.SetOnTimer([&] {
-        ++ticks;
-        if (app.ActiveBox() != nullptr) {
-            ++ticksWhileUp;
-        } else if (ticks == 1) {
-            throw Exception("No MCI device open");
-        }
-    });
+    FailingTimer failing(app);
     BoxAnswerer answerer = KeyAnswerer(app, 100);
     std::this_thread::sleep_for(std::chrono::milliseconds(15));
     fake::RunIdle();
     ASSERT_EQ(answerer.Boxes.size(), 1u);
     EXPECT_EQ(answerer.Boxes[0].Text, "No MCI device open.");
     EXPECT_EQ(app.ActiveBox(), nullptr) << "answered inside the handler";
-    EXPECT_GE(ticksWhileUp, 3) << "about 10 ticks in the 100 ms the box was up";
-    EXPECT_TRUE(timer.Running());
+    EXPECT_GE(failing.TicksWhileUp, 3) << "about 10 ticks in the 100 ms the box was up";
+    EXPECT_TRUE(failing.Timer.Running());
 }
 
 // Text comes in bursts: the loop lets text rendering drop what it keeps each time

@@ -13,6 +13,7 @@
 #include "platform/sdl/QuitSignals.h"
 #include "platform/sdl/VideoDriver.h"
 #include "platform/sdl/wayland/OutputScale.h"
+#include "platform/sdl/wayland/Session.h"
 #include "platform/sdl/x11/Errors.h"
 #include "platform/sdl/x11/Resources.h"
 #include "platform/sdl/x11/WindowManager.h"
@@ -28,7 +29,7 @@ IdleHandler idleHandler; // kept for the contract's sake: SDL runs no loop of it
 // settings still win. Xlib parses the locale's compose table (thousands of lines)
 // for text input, and the game reads arrow keys with text input stopped; on
 // Wayland, xkbcommon reads the same variable and cannot read /dev/null, so there it
-// is left alone. Without a session bus, D-Bus would start one (a fork and an exec)
+// is left alone (wayland/Session takes it back). Without a session bus, D-Bus would start one (a fork and an exec)
 // for the screen saver and input method services, and the game uses neither.
 // True when the compose table was skipped here.
 bool SkipUnusedDesktopServices(bool x11)
@@ -102,14 +103,13 @@ void OpenDisplay()
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     }
     bool ready = Init();
-    if (!ready && !driverChosen && std::getenv("WAYLAND_DISPLAY") != nullptr) {
+    if (!ready && !driverChosen && WaylandSessionRuns()) {
         if (skipped) {
             // Nothing may read the environment while it changes.
             AwaitFontLookup();
             AwaitXResourcesDpi();
-            unsetenv("XCOMPOSEFILE");
         }
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+        ChooseWayland(skipped);
         ready = Init();
     }
     if (!ready) {
