@@ -212,7 +212,8 @@ part_minimised() {
   wait_main_window
   click "$win" "${start_button[@]}"
   local before after
-  before=$(piece_cells before | head -n1 | cut -d, -f1)
+  before=$(piece_cells before)  # all of it: a pipe into head may cut the reader off
+  before=$(head -n1 <<<"$before" | cut -d, -f1)
   xdotool windowminimize --sync "$win"
   sleep 2.5
   ! viewable "$win" || fail "the window is still viewable minimised"
