@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -129,10 +130,17 @@ TEST(Replay, PaintWritesAPortablePixmapOrFailsWithExitOne)
 
 TEST(Replay, TheProgramReportsAnUnreadableScriptWithExitOne)
 {
+#ifdef _WIN32
+    // The command interpreter takes the path in its own spelling; std::system gives the exit code.
+    const std::string binary = std::filesystem::path(KOLVAIN_REPLAY_BINARY).make_preferred().string();
+    const std::string command = "\"" + binary + "\" /nonexistent-dir/script 2>NUL";
+    EXPECT_EQ(std::system(command.c_str()), 1);
+#else
     const std::string command = std::string(KOLVAIN_REPLAY_BINARY) + " /nonexistent-dir/script 2>/dev/null";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
+#endif
 }
 
 // Scripts made of real commands mixed with random bytes: every one must end in a
