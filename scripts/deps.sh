@@ -19,7 +19,8 @@ if [[ "${1:-}" == "--test" ]]; then
 fi
 if [[ "${1:-}" == "--windows" ]]; then
   packages+=(g++-mingw-w64-x86-64-posix googletest libgtest-dev wine64 nsis zip
-             fonts-wine gstreamer1.0-plugins-good gstreamer1.0-plugins-base)
+             fonts-wine gstreamer1.0-plugins-good gstreamer1.0-plugins-base
+             xvfb xauth xdotool x11-utils imagemagick python3 openbox pulseaudio pulseaudio-utils)
 fi
 
 missing=()

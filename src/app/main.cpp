@@ -1,5 +1,5 @@
 // The program: read the command line, open the display, create the main window, run it until it closes.
-#ifdef __GLIBC__
+#ifndef _WIN32
 #include <malloc.h>
 #endif
 
@@ -43,7 +43,7 @@ int main(int argc, char* argv[])
     }
     // A game with a few short-lived threads (font lookup, sound loading) and the audio
     // thread: one malloc arena keeps their leftovers out of memory of their own.
-#ifdef __GLIBC__
+#ifndef _WIN32
     mallopt(M_ARENA_MAX, 1);
 #endif
     kolvain::TApplication Application;

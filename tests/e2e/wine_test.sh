@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# The Windows build of the real game under Wine, on a private Xvfb under openbox, playing through
+# a PulseAudio server of the test's own (one null sink):
+#   - at 96 and at 144 pixels per inch (Wine's LogPixels) the window is titled KOLVAIN and its
+#     client area is 657 x 464 and 987 x 696;
+#   - Start brings the level's music up as a stream on the server, the arrow keys move the
+#     piece (seen in the window's pixels), and Exit ends the game with code 0;
+#   - with no res folder the first open fails, the box comes up before the window, and after
+#     it the game goes on.
+#   wine_test.sh WINE_RUN PREFIX GAME_EXE RES_DIR
+set -euo pipefail
+wine_run=$(realpath "$1")
+prefix=$(realpath -m "$2")
+exe=$(realpath "$3")
+res=$(realpath "$4")
+here=$(dirname "$(realpath "$0")")
+source "$here/xserver.sh"
+source "$here/game.sh"
+source "$here/screen.sh"
+
+pulse=$work/pulse
+server_pid=
+wm_pid=
+mkdir -p "$pulse/home"
+chmod 700 "$pulse"
+export PULSE_SERVER=unix:$pulse/native PULSE_COOKIE=$pulse/cookie
+
+streams() {
+  local list
+  list=$(pactl list short sink-inputs 2>/dev/null) || return 1
+  grep -c . <<<"$list" || true
+}
+
+start_server() {
+  env -i PATH="$PATH" HOME="$pulse/home" XDG_RUNTIME_DIR="$pulse" XDG_CONFIG_HOME="$pulse/home" \
+      PULSE_RUNTIME_PATH="$pulse/runtime" PULSE_STATE_PATH="$pulse/state" \
+      pulseaudio -n --daemonize=no --system=no --use-pid-file=no --exit-idle-time=-1 --disallow-exit \
+      --log-target=file:"$pulse/log" --load=module-null-sink \
+      --load="module-native-protocol-unix socket=$pulse/native auth-anonymous=1" &
+  server_pid=$!
+  for _ in $(seq 200); do
+    streams >/dev/null && return 0
+    kill -0 "$server_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  return 1
+}
+
+stop_all() {
+  [[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null
+  WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
+  [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null
+  [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null
+  return 0
+}
+extra_cleanup=stop_all
+
+# Waits up to $1 s for $2 streams or more on the server.
+streams_within() {
+  local i
+  for ((i = 0; i < $1 * 10; i++)); do
+    (( $(streams || echo 0) >= $2 )) && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Wine's programs read the setting when they start; the server is let go to write it out.
+set_dpi() {
+  "$wine_run" "$prefix" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 ||
+    fail "cannot set Wine's pixels per inch to $1"
+  WINEPREFIX=$prefix /usr/lib/wine/wineserver -w
+}
+
+# Starts the game in a folder of its own: start_exe [RES]
+start_exe() {
+  rm -rf "$work/run"
+  mkdir -p "$work/run"
+  [[ -n "${1:-}" ]] && cp -r "$1" "$work/run/res"
+  (cd "$work/run" && exec "$wine_run" "$prefix" "$exe" 2>"$work/stderr") &
+  game_pid=$!
+}
+
+# The window of that exact title, once it is up (Wine starts slowly: 30 s at most).
+wait_window() {
+  local id
+  for _ in $(seq 300); do
+    if id=$(window_named "$1"); then sleep 0.5; echo "$id"; return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+client_size() {
+  xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
+}
+
+piece_cells() {
+  local shot=$work/shot-$1.ppm
+  import -window "$win" -depth 8 "$shot"
+  python3 "$here/cells.py" "$shot"
+}
+
+command -v pulseaudio >/dev/null || fail "no pulseaudio"
+start_server || fail "pulseaudio does not start: $(tail -n 3 "$pulse/log" 2>/dev/null)"
+start_xserver
+openbox >/dev/null 2>&1 &
+wm_pid=$!
+
+# No soundtrack: the intro's open fails in the window's creation; the box says so first.
+fail_context="no res"
+set_dpi 96
+start_exe
+box=$(wait_window kolvain) || fail "no box for the missing intro"
+window_named KOLVAIN >/dev/null && fail "the window came before the box"
+xdotool mousemove --window "$box" 5 5 key Return
+win=$(wait_window KOLVAIN) || fail "no window after the box"
+sleep 1
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended after the box"
+click_exit() { xdotool mousemove --window "$win" "${exit_button[@]}" click 1; }
+click_exit
+game_ended 10 || fail "Exit did not end the game"
+
+for dpi in 96 144; do
+  fail_context="$dpi ppi"
+  set_dpi "$dpi"
+  expected=657x464
+  (( dpi == 144 )) && expected=987x696
+  start_exe "$res"
+  win=$(wait_window KOLVAIN) || fail "no window titled KOLVAIN"
+  size=$(client_size "$win")
+  [[ $size == "$expected" ]] || fail "client area $size, not $expected"
+  echo "$dpi ppi: KOLVAIN, $size"
+  streams_within 10 1 || fail "no stream for the intro"
+  if (( dpi == 96 )); then
+    xdotool mousemove --window "$win" "${start_button[@]}" click 1
+    sleep 1.5
+    streams_within 5 1 || fail "no stream for the level's music"
+    xdotool mousemove --window "$win" "${pause_button[@]}" click 1
+    sleep 1
+    before=$(piece_cells paused)
+    [[ -n $before ]] || fail "no piece on the board"
+    xdotool key Left
+    sleep 0.7
+    after=$(piece_cells left)
+    moved=$(awk -F, '{ printf "%d,%d\n", $1, $2 + 1 }' <<<"$after")
+    [[ $moved == "$before" ]] || fail "Left did not move the piece one column: $before -> $after"
+    echo "Left moved the piece one column"
+    xdotool key Right
+    sleep 0.7
+    [[ $(piece_cells right) == "$before" ]] || fail "Right did not move it back"
+    click_exit
+  else
+    xdotool mousemove --window "$win" $(scaled 6 "${exit_button[@]}") click 1
+  fi
+  game_ended 10 || fail "Exit did not end the game"
+  (( exit_status == 0 )) || fail "exit code $exit_status after Exit"
+done
+echo "PASS"
