@@ -39,10 +39,10 @@ void TForm1::LayOut()
     const int height = Scale(PlayfieldDesignHeight);
     Caption = "KOLVAIN";
     StayOnTop = true;
-    Font = {"Tahoma", Scale(-11), false, clWindowText};
+    Font = {WidgetFontName, Scale(-11), false, clWindowText};
     SetClientSize(left + paintWidth + right, height);
 
-    const TFont valueFont{"Tahoma", Scale(-13), true, clWindowText};
+    const TFont valueFont{WidgetFontName, Scale(-13), true, clWindowText};
     GroupBox1.SetParent(*this);
     GroupBox1.SetBounds(0, 0, left, height);
     GroupBox1.Color = clBlue;

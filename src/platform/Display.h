@@ -1,19 +1,18 @@
 // The window system as the toolkit sees it: the display, its events, windows and the clock.
-// With Text.h and Audio.h this is the platform's whole contract. The game's implementation, over
-// SDL2, is the rest of this folder (the toolkit's tests link a stand-in display instead), and
-// nothing outside this folder includes a header of SDL, X11 or fontconfig.
+// With Text.h and Audio.h this is the platform's whole contract, what every back end does.
+// The back ends live beside it, each in a folder of its own (sdl/), and only they include a
+// system's headers; the toolkit's tests link a stand-in display instead.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "canvas/Canvas.h"
 #include "canvas/Draw.h"
-#include "platform/Text.h"
 
 namespace kolvain::platform {
 
@@ -21,11 +20,25 @@ namespace kolvain::platform {
 using Millis = std::uint64_t;
 Millis Now() noexcept;
 
-// Opens the display, looking up the given font families meanwhile. A desktop
+// Opens the display, looking up the fonts PrepareFonts asked for meanwhile. A desktop
 // window or nothing: throws Exception when there is no display to open.
-void OpenDisplay(const std::vector<FontFamily>& families);
+void OpenDisplay();
 // Closes the fonts and the display; safe when it was never opened.
 void CloseDisplay() noexcept;
+
+// Runs what is due in the program's own loop (timers), and says in how many ms it next
+// has something due; none while nothing is.
+using IdleHandler = std::function<std::optional<Millis>()>;
+// Some window systems run a loop of their own at times, and WaitEvent is not called
+// meanwhile: Windows does while a window is dragged by its title bar or its system menu
+// is open. A back end calls the handler from inside such a loop, as often as it says
+// (a system timer, say), so that timers fire on time there too. Inside the handler
+// anything a timer does may happen: forms paint and Present, windows are made and
+// destroyed, and a message box raised from a timer runs a nested loop that calls
+// WaitEvent until it is answered, before the handler returns. A back end whose system
+// has no such loop (SDL) never calls it. Setting another handler replaces the first;
+// an empty one stops the calls.
+void SetIdleHandler(IdleHandler handler);
 
 // The desktop's scale as pixels per inch (96 is 1x): what the desktop asks for
 // (the X resources' Xft.dpi, the output's scale), else the display's own density.

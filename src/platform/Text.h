@@ -1,23 +1,35 @@
-// Text as the widgets need it: font families matched to files and rendered into alpha masks.
+// Text as the widgets need it: text in a font family, weight and height, rendered into alpha masks.
 #pragma once
 
+#include <compare>
 #include <string>
-#include <utility>
+#include <vector>
 
 #include "canvas/Draw.h"
 
 namespace kolvain::platform {
 
-// A font family in one weight, as the widgets name them.
-using FontFamily = std::pair<std::string, bool>; // family, bold
+// A font family in one weight, as the widgets name them. A family that is not
+// installed falls back to one the system has, as the system's fonts are configured.
+struct FontFamily {
+    std::string Name;
+    bool Bold = false;
+    auto operator<=>(const FontFamily&) const = default;
+};
+
+// Starts finding the families ahead of the first text in them, while the display
+// opens; call it before OpenDisplay. Text finds its families anyway: this only saves
+// the first text the wait.
+void PrepareFonts(const std::vector<FontFamily>& families);
 
 // Renders UTF-8 text in a family at a character height in pixels. With
 // wrapWidth > 0 lines break at that many pixels; '\n' always breaks. Throws
-// Exception when no font file can be opened.
+// Exception when no font can be opened.
 TextImage RenderText(const FontFamily& family, int pixels, const std::string& text, int wrapWidth);
 
-// The file the system's font matching picks for a family and weight. Families
-// that are not installed fall back as configured (Tahoma bold: DejaVu Sans Bold).
-std::string MatchFontFile(const FontFamily& family);
+// Text comes in bursts (a window's captions, a new score): lets go of what rendering
+// keeps for more text, memory the program need not hold while it sleeps. The toolkit's
+// loop calls it each time before it waits; the next text takes up what it needs again.
+void ReleaseTextCaches() noexcept;
 
 } // namespace kolvain::platform

@@ -8,6 +8,7 @@
 #include "canvas/Draw.h"
 #include "platform/Audio.h"
 #include "platform/Display.h"
+#include "platform/Text.h"
 
 namespace kolvain {
 
@@ -117,10 +118,14 @@ struct TApplication::Events {
     }
 };
 
-TApplication::TApplication() : timers_([] { return platform::Now(); }) {}
+TApplication::TApplication() : timers_([] { return platform::Now(); })
+{
+    platform::SetIdleHandler([this] { return RunDue(); });
+}
 
 TApplication::~TApplication()
 {
+    platform::SetIdleHandler({});
     forms_.clear(); // the windows and the media player with them
     platform::CloseAudio();
     platform::CloseDisplay();
@@ -130,8 +135,8 @@ void TApplication::Initialize(const std::string& executablePath)
 {
     Title = NameWithoutExtension(executablePath);
     // The widgets' family in both weights, found while the display opens.
-    const std::string family = TFont{}.Name;
-    platform::OpenDisplay({{family, false}, {family, true}});
+    platform::PrepareFonts({{WidgetFontName, false}, {WidgetFontName, true}});
+    platform::OpenDisplay();
     initialized_ = true;
     const int quarters = ScaleQuarters(platform::DesktopPixelsPerInch());
     zoom_ = quarters % 4 == 0 ? quarters / 4 : 1;
@@ -168,11 +173,23 @@ void TApplication::HandleMessage()
     if (next) {
         wait = *next > now ? *next - now : 0;
     }
+    platform::ReleaseTextCaches();
     platform::Event event;
     if (platform::WaitEvent(event, wait)) {
         Events::Dispatch(*this, event);
     }
     FireTimers();
+}
+
+std::optional<Millis> TApplication::RunDue()
+{
+    FireTimers();
+    const std::optional<Millis> next = timers_.NextDeadline();
+    if (!next) {
+        return std::nullopt;
+    }
+    const Millis now = timers_.Now();
+    return *next > now ? *next - now : 0;
 }
 
 void TApplication::FireTimers()

@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ public:
     // Waits for one event or the next timer deadline, whichever comes first, and
     // handles what is there. Never busy: it sleeps until then.
     void HandleMessage();
+    // Fires the timers that are due, painting what they change, and says in how many ms
+    // the next one is; none while no timer runs. The window system calls it through the
+    // platform's idle handler while a loop of its own keeps HandleMessage from running.
+    std::optional<Millis> RunDue();
     void Terminate() noexcept { terminated_ = true; }
     bool Terminated() const noexcept { return terminated_; }
     void FormClosed(TForm& form);

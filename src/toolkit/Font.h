@@ -8,8 +8,11 @@
 
 namespace kolvain {
 
+// The family the widgets and the boxes write in unless told otherwise.
+inline constexpr char WidgetFontName[] = "Tahoma";
+
 struct TFont {
-    std::string Name = "Tahoma";
+    std::string Name = WidgetFontName;
     int Height = -11; // negative: character height in device pixels, as the forms give it
     bool Bold = false;
     TColor Color = 0x000000;

@@ -29,7 +29,7 @@ TMessageBox::TMessageBox(TApplication& application, const std::string& text, con
     Caption = caption;
     StayOnTop = true;
     Color = clBtnFace;
-    Font = {"Tahoma", -Scale(12), false, clWindowText};
+    Font = {WidgetFontName, -Scale(12), false, clWindowText};
     OnKeyDown = [this](int key) { BoxKeyDown(key); };
 
     const int margin = Scale(12);

@@ -6,12 +6,13 @@
 #include <optional>
 #include <vector>
 
+#include "platform/Display.h"
+
 namespace kolvain {
 
 class TTimer;
 
-// Milliseconds on a monotonic clock.
-using Millis = std::uint64_t;
+using platform::Millis;
 
 // Knows every timer and when each is due. Deadlines lie on a fixed grid from
 // the moment a timer (re)starts, so a late wake-up does not shift later ticks,

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "platform/Display.h"
+#include "platform/Text.h"
+#include "platform/sdl/Fonts.h"
 
 namespace {
 
@@ -72,7 +74,9 @@ TEST(EnvironmentTest, OpeningTheDisplayChangesTheEnvironmentBeforeAnyThreadStart
     }
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     changes = 0;
-    platform::OpenDisplay({{"Tahoma", true}, {"Tahoma", false}});
+    platform::PrepareFonts({{"Tahoma", true}, {"Tahoma", false}});
+    EXPECT_EQ(Threads(), 1) << "fonts asked for ahead wait for the display's opening";
+    platform::OpenDisplay();
     // The font lookup started by the opening has had its chance to run.
     EXPECT_FALSE(platform::MatchFontFile({"Tahoma", true}).empty());
     platform::CloseDisplay();

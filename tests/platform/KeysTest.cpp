@@ -4,7 +4,7 @@
 #include <SDL.h>
 
 #include "input/VirtualKeys.h"
-#include "platform/Keys.h"
+#include "platform/sdl/Keys.h"
 
 namespace kolvain {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "WindowTest.h"
 #include "input/VirtualKeys.h"
-#include "platform/Fonts.h"
+#include "platform/sdl/Fonts.h"
 #include "platform/Display.h"
 #include "toolkit/SpeedButton.h"
 
@@ -119,6 +119,21 @@ TEST_F(PlatformTest, AFontFileIsMappedOnlyWhileItsFontsAreOpen)
         EXPECT_TRUE(platform::CloseFonts());
         EXPECT_FALSE(Mapped(file)) << file << " in round " << round;
     }
+}
+
+// What the loop calls before it sleeps lets the fonts go, and text renders as before after it.
+TEST_F(PlatformTest, ReleasingTextCachesClosesTheFontsUntilTheNextText)
+{
+    const platform::FontFamily family{"Tahoma", false};
+    const std::string file = platform::MatchFontFile(family);
+    const TextImage before = platform::RenderText(family, 13, "Puan:", 0);
+    ASSERT_TRUE(Mapped(file));
+    platform::ReleaseTextCaches();
+    EXPECT_FALSE(Mapped(file));
+    EXPECT_FALSE(platform::CloseFonts()) << "none left open";
+    const TextImage after = platform::RenderText(family, 13, "Puan:", 0);
+    EXPECT_EQ(after.Alpha, before.Alpha);
+    EXPECT_TRUE(Mapped(file));
 }
 
 } // namespace

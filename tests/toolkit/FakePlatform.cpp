@@ -5,6 +5,7 @@
 #include <chrono>
 #include <deque>
 #include <map>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/Audio.h"
@@ -19,6 +20,11 @@ struct Display {
     std::map<std::uint32_t, fake::WindowState> windows;
     std::uint32_t lastId = 0;
     int desktopPixelsPerInch = 0;
+    // Set by the application as it is made, so kept across Reset.
+    platform::IdleHandler idle;
+    std::vector<platform::FontFamily> preparedFonts;
+    bool opened = false;
+    int textCacheReleases = 0;
 };
 
 Display& TheDisplay()
@@ -83,6 +89,8 @@ void Reset()
     TheDisplay().queue.clear();
     TheDisplay().windows.clear();
     TheDisplay().desktopPixelsPerInch = 0;
+    TheDisplay().preparedFonts.clear();
+    TheDisplay().opened = false;
 }
 
 void MovePixels(std::uint32_t id)
@@ -107,6 +115,23 @@ void SetDesktopPixelsPerInch(int ppi)
     TheDisplay().desktopPixelsPerInch = ppi;
 }
 
+std::optional<platform::Millis> RunIdle()
+{
+    // A copy: the handler may replace itself.
+    const platform::IdleHandler idle = TheDisplay().idle;
+    return idle ? idle() : std::nullopt;
+}
+
+const std::vector<platform::FontFamily>& PreparedFonts()
+{
+    return TheDisplay().preparedFonts;
+}
+
+int TextCacheReleases()
+{
+    return TheDisplay().textCacheReleases;
+}
+
 const WindowState* Window(std::uint32_t id)
 {
     const auto found = TheDisplay().windows.find(id);
@@ -128,9 +153,20 @@ Millis Now() noexcept
     return static_cast<Millis>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-void OpenDisplay(const std::vector<FontFamily>&) {}
+void OpenDisplay()
+{
+    TheDisplay().opened = true;
+}
 
-void CloseDisplay() noexcept {}
+void CloseDisplay() noexcept
+{
+    TheDisplay().opened = false;
+}
+
+void SetIdleHandler(IdleHandler handler)
+{
+    TheDisplay().idle = std::move(handler);
+}
 
 int DesktopPixelsPerInch() noexcept
 {
@@ -251,9 +287,19 @@ TextImage RenderText(const FontFamily&, int pixels, const std::string& text, int
     return image;
 }
 
-std::string MatchFontFile(const FontFamily& family)
+void PrepareFonts(const std::vector<FontFamily>& families)
 {
-    return family.first;
+    // Asked for ahead of the display, as the contract says, or the program is wrong.
+    if (TheDisplay().opened) {
+        throw std::logic_error("fonts prepared after the display opened");
+    }
+    auto& prepared = TheDisplay().preparedFonts;
+    prepared.insert(prepared.end(), families.begin(), families.end());
+}
+
+void ReleaseTextCaches() noexcept
+{
+    ++TheDisplay().textCacheReleases;
 }
 
 // No sound on the stand-in display.

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/Display.h"
+#include "platform/Text.h"
 
 namespace kolvain::fake {
 
@@ -32,6 +34,15 @@ void StopLending(std::uint32_t id);
 
 // What the desktop's scale reads as (pixels per inch; 0: nothing tells).
 void SetDesktopPixelsPerInch(int ppi);
+
+// Calls the idle handler the program set, as a window system does from a loop of its own;
+// what it answered (none: no handler set, or nothing due).
+std::optional<platform::Millis> RunIdle();
+
+// The families asked for ahead of the display's opening, in order, since the last Reset.
+const std::vector<platform::FontFamily>& PreparedFonts();
+// Times text rendering was told to let go of its caches.
+int TextCacheReleases();
 
 // What the window with this id shows now, as presented; null for no such window.
 struct WindowState {

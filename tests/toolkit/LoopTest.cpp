@@ -1,5 +1,7 @@
 // The message loop: timers, exceptions shown from handlers, modal boxes, closing, waiting.
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include <cstring>
 
@@ -12,29 +14,38 @@ namespace {
 
 using LoopTest = InputFormTest<ToolkitTest>;
 
+// A timer every 10 ms whose first tick fails, which raises the error box; it counts its
+// ticks, and those while a box is up.
+struct FailingTimer {
+    explicit FailingTimer(TApplication& app) : Timer(app.Timers())
+    {
+        Timer.SetInterval(10);
+        Timer.SetOnTimer([this, &app] {
+            ++Ticks;
+            if (app.ActiveBox() != nullptr) {
+                ++TicksWhileUp;
+            } else if (Ticks == 1) {
+                throw Exception("No MCI device open");
+            }
+        });
+    }
+    TTimer Timer;
+    int Ticks = 0;
+    int TicksWhileUp = 0;
+};
+
 TEST_F(LoopTest, ExceptionFromATimerIsShownAndTheTimerGoesOnBehindTheBox)
 {
     form.Show();
-    int ticks = 0;
-    int ticksWhileUp = 0;
-    TTimer failing(app.Timers());
-    failing.SetInterval(10);
-    failing.SetOnTimer([&] {
-        ++ticks;
-        if (app.ActiveBox() != nullptr) {
-            ++ticksWhileUp;
-        } else if (ticks == 1) {
-            throw Exception("No MCI device open");
-        }
-    });
+    FailingTimer failing(app);
     BoxAnswerer answerer = KeyAnswerer(app, 200);
-    ASSERT_TRUE(RunUntil([&] { return ticks > 1 && app.ActiveBox() == nullptr; }));
+    ASSERT_TRUE(RunUntil([&] { return failing.Ticks > 1 && app.ActiveBox() == nullptr; }));
     ASSERT_EQ(answerer.Boxes.size(), 1u);
     EXPECT_EQ(answerer.Boxes[0].Text, "No MCI device open.");
     EXPECT_EQ(answerer.Boxes[0].Caption, "kolvain") << "the executable's name without extension";
     EXPECT_EQ(answerer.Boxes[0].Icon, TMsgIcon::Error);
-    EXPECT_GE(ticksWhileUp, 10) << "about 20 ticks in the 200 ms the box was up";
-    EXPECT_TRUE(failing.Running());
+    EXPECT_GE(failing.TicksWhileUp, 10) << "about 20 ticks in the 200 ms the box was up";
+    EXPECT_TRUE(failing.Timer.Running());
 }
 
 TEST_F(LoopTest, OtherExceptionsAreShownToo)
@@ -195,6 +206,68 @@ TEST_F(LoopTest, AMainWindowDestroyedFromOutsideEndsTheProgramEvenUnderABox)
     });
     app.MessageBox("Oyun Bitti!", "Kolvain", TMsgIcon::None);
     EXPECT_TRUE(app.Terminated()) << "the box ends with the program";
+}
+
+// A window system that runs a loop of its own (Windows, while a title bar is dragged) keeps
+// the game going through the idle handler: the timers due fire there, and what they paint
+// goes on screen; the handler says when the next one is due.
+TEST_F(LoopTest, TheIdleHandlerFiresTheTimersDueAndWhatTheyPaintIsPresented)
+{
+    form.Show();
+    int ticks = 0;
+    TTimer timer(app.Timers());
+    timer.SetInterval(40);
+    timer.SetOnTimer([&] {
+        ++ticks;
+        button.Repaint();
+    });
+    const std::optional<Millis> early = fake::RunIdle();
+    EXPECT_EQ(ticks, 0) << "nothing due yet";
+    ASSERT_TRUE(early.has_value());
+    EXPECT_LE(*early, 40u);
+    fake::ClearPresented(form.WindowId());
+    std::this_thread::sleep_for(std::chrono::milliseconds(*early + 5));
+    const std::optional<Millis> next = fake::RunIdle();
+    EXPECT_EQ(ticks, 1);
+    const TRect place{10, 10, 90, 50}; // the button's
+    EXPECT_EQ(fake::Window(form.WindowId())->Presented, (std::vector<TRect>{place}));
+    ASSERT_TRUE(next.has_value());
+    EXPECT_GT(*next, 0u) << "the tick was taken, the next is a period away";
+    EXPECT_LE(*next, 40u);
+    timer.SetEnabled(false);
+    EXPECT_FALSE(fake::RunIdle().has_value()) << "no timer runs";
+}
+
+// A box raised by a timer inside the idle handler runs its own loop there, with the
+// timers going on, and the handler returns once it is answered.
+TEST_F(LoopTest, ABoxRaisedFromATimerInTheIdleHandlerIsAnsweredBeforeItReturns)
+{
+    form.Show();
+    FailingTimer failing(app);
+    BoxAnswerer answerer = KeyAnswerer(app, 100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    fake::RunIdle();
+    ASSERT_EQ(answerer.Boxes.size(), 1u);
+    EXPECT_EQ(answerer.Boxes[0].Text, "No MCI device open.");
+    EXPECT_EQ(app.ActiveBox(), nullptr) << "answered inside the handler";
+    EXPECT_GE(failing.TicksWhileUp, 3) << "about 10 ticks in the 100 ms the box was up";
+    EXPECT_TRUE(failing.Timer.Running());
+}
+
+// Text comes in bursts: the loop lets text rendering drop what it keeps each time
+// before it waits, and the application asks for its widgets' families ahead.
+TEST_F(LoopTest, TheLoopReleasesTextCachesBeforeEachWait)
+{
+    EXPECT_EQ(fake::PreparedFonts(), (std::vector<platform::FontFamily>{{WidgetFontName, false}, {WidgetFontName, true}}));
+    form.Show();
+    TTimer timer(app.Timers());
+    timer.SetInterval(1);
+    timer.SetOnTimer([] {});
+    const int before = fake::TextCacheReleases();
+    for (int i = 0; i < 3; ++i) {
+        app.HandleMessage();
+    }
+    EXPECT_EQ(fake::TextCacheReleases(), before + 3);
 }
 
 } // namespace

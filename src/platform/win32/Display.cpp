@@ -34,7 +34,7 @@ Millis Now() noexcept
     return static_cast<Millis>(GetTickCount64());
 }
 
-void OpenDisplay(const std::vector<FontFamily>&)
+void OpenDisplay()
 {
     if (registered)
         return;

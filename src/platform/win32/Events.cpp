@@ -3,12 +3,36 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
 #include <deque>
 
 namespace kolvain::platform {
 namespace {
 
 std::deque<Event> queued;
+
+// The toolkit's timers while the system runs a loop of its own (a window dragged by its title
+// bar, its menu open): a system timer on the window calls the idle handler when they are due.
+IdleHandler idle;
+constexpr UINT_PTR IdleTimer = 1;
+bool inSystemLoop = false;
+
+void ScheduleIdle(HWND window, std::optional<Millis> next)
+{
+    // Nothing due: looked at again now and then, since a box's answer may start a timer.
+    const Millis wait = next ? *next : 100;
+    SetTimer(window, IdleTimer, static_cast<UINT>(std::clamp<Millis>(wait, USER_TIMER_MINIMUM, 100)), nullptr);
+}
+
+void RunIdle(HWND window)
+{
+    KillTimer(window, IdleTimer); // not again while the handler runs (a box's loop, say)
+    std::optional<Millis> next;
+    if (idle)
+        next = idle();
+    if (inSystemLoop && IsWindow(window))
+        ScheduleIdle(window, next);
+}
 
 bool TakeQueued(Event& event)
 {
@@ -87,6 +111,22 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l)
     case WM_MOUSEMOVE:
         QueueEvent({Event::Type::MouseMove, id, 0, GET_X_LPARAM(l), GET_Y_LPARAM(l)});
         return 0;
+    case WM_ENTERSIZEMOVE:
+    case WM_ENTERMENULOOP:
+        inSystemLoop = true;
+        ScheduleIdle(window, Millis{0});
+        return 0;
+    case WM_EXITSIZEMOVE:
+    case WM_EXITMENULOOP:
+        inSystemLoop = false;
+        KillTimer(window, IdleTimer);
+        return 0;
+    case WM_TIMER:
+        if (w == IdleTimer) {
+            RunIdle(window);
+            return 0;
+        }
+        return DefWindowProcW(window, message, w, l);
     case WM_DPICHANGED:
         // The picture keeps its size until the form is laid out at the new scale.
         return 0;
@@ -96,6 +136,11 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l)
 }
 
 } // namespace win32
+
+void SetIdleHandler(IdleHandler handler)
+{
+    idle = std::move(handler);
+}
 
 bool WaitEvent(Event& event, std::optional<Millis> timeout)
 {

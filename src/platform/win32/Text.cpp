@@ -21,17 +21,17 @@ std::map<FontKey, HFONT>& OpenFonts()
 HFONT OpenFont(const FontFamily& family, int pixels)
 {
     pixels = std::max(1, pixels);
-    const FontKey key{family.first, family.second, pixels};
+    const FontKey key{family.Name, family.Bold, pixels};
     auto& fonts = OpenFonts();
     if (const auto found = fonts.find(key); found != fonts.end())
         return found->second;
-    const std::wstring face = win32::Wide(family.first);
+    const std::wstring face = win32::Wide(family.Name);
     // A negative height asks for the character height, as the toolkit's font heights mean.
-    HFONT font = CreateFontW(-pixels, 0, 0, 0, family.second ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+    HFONT font = CreateFontW(-pixels, 0, 0, 0, family.Bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                              DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
                              DEFAULT_PITCH | FF_SWISS, face.c_str());
     if (font == nullptr)
-        throw Exception("Cannot open font " + family.first);
+        throw Exception("Cannot open font " + family.Name);
     fonts.emplace(key, font);
     return font;
 }
@@ -104,6 +104,16 @@ TextImage RenderText(const FontFamily& family, int pixels, const std::string& te
     return image;
 }
 
+void PrepareFonts(const std::vector<FontFamily>&)
+{
+    // The system finds a family when a font of it is made: nothing to look up ahead.
+}
+
+void ReleaseTextCaches() noexcept
+{
+    win32::ReleaseFonts();
+}
+
 namespace win32 {
 
 void ReleaseFonts() noexcept
@@ -114,14 +124,5 @@ void ReleaseFonts() noexcept
 }
 
 } // namespace win32
-
-std::string MatchFontFile(const FontFamily& family)
-{
-    // Fonts are the system's to find; what it picks for the family is told by its face name.
-    Context context(OpenFont(family, 16));
-    wchar_t face[LF_FACESIZE] = {};
-    const int length = GetTextFaceW(context.dc, LF_FACESIZE, face);
-    return length > 0 ? win32::Utf8(face) : std::string();
-}
 
 } // namespace kolvain::platform
