@@ -35,14 +35,14 @@ using IdleHandler = std::function<std::optional<Millis>()>;
 // (a system timer, say), so that timers fire on time there too. Inside the handler
 // anything a timer does may happen: forms paint and Present, windows are made and
 // destroyed, and a message box raised from a timer runs a nested loop that calls
-// WaitEvent until it is answered, before the handler returns. A back end whose system
-// has no such loop (SDL) never calls it. Setting another handler replaces the first;
-// an empty one stops the calls.
+// WaitEvent until it is answered, before the handler returns; the back end may call the
+// handler again from in there, as the nested loop fires timers itself. A back end whose
+// system has no such loop (SDL) never calls it. Setting another handler replaces the
+// first; an empty one stops the calls.
 void SetIdleHandler(IdleHandler handler);
 
-// The desktop's scale as pixels per inch (96 is 1x): what the desktop asks for
-// (the X resources' Xft.dpi, the output's scale), else the display's own density.
-// 0 when nothing tells.
+// The desktop's scale as pixels per inch (96 is 1x): what the desktop's own scale
+// setting asks for, else the display's own density. 0 when nothing tells.
 int DesktopPixelsPerInch() noexcept;
 
 struct Event {
