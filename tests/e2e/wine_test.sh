@@ -7,7 +7,7 @@
 #     stream on the server, the arrow keys move the
 #     piece (seen in the window's pixels), and Exit ends the game with code 0;
 #   - with no res folder the first open fails, the box comes up before the window, and after
-#     it the game goes on.
+#     it the game goes on; with MP3s and a WAV that are none it neither freezes nor crashes.
 #   wine_test.sh WINE_RUN PREFIX GAME_EXE RES_DIR
 set -euo pipefail
 wine_run=$(realpath "$1")
@@ -57,6 +57,36 @@ kill -0 "$game_pid" 2>/dev/null || fail "the game ended after the box"
 click_exit() { xdotool mousemove --window "$win" "${exit_button[@]}" click 1; }
 click_exit
 game_ended 10 || fail "Exit did not end the game"
+
+# Broken files: an intro and a level track that are not MP3s, a row sound that is no WAV. Whether
+# the open fails (a box) or plays nothing, the game must not freeze or crash: the stars move.
+fail_context="broken files"
+broken=$work/broken
+mkdir -p "$broken"
+head -c 300000 /dev/urandom > "$broken/intro.mp3"
+printf 'ID3\x04\x00\x00\x00\x00\x00\x10not a frame at all' > "$broken/muzik1.mp3"
+echo "not a wave" > "$broken/s1.wav"
+start_exe "$broken"
+for _ in $(seq 300); do
+  if win=$(window_named KOLVAIN); then break; fi
+  if box=$(window_named kolvain); then xdotool mousemove --window "$box" 5 5 key Return; fi
+  sleep 0.1
+done
+[[ -n $win ]] || fail "no window"
+sleep 1
+xdotool mousemove --window "$win" "${start_button[@]}" click 1
+sleep 2
+box=$(window_named kolvain) && xdotool mousemove --window "$box" 5 5 key Return
+sleep 1
+import -window "$win" "$work/a.ppm"
+sleep 1
+import -window "$win" "$work/b.ppm"
+cmp -s "$work/a.ppm" "$work/b.ppm" && fail "the window stands still"
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended"
+echo "broken files: the game goes on"
+kill "$game_pid" 2>/dev/null
+WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
+game_ended 10 || fail "the game did not end when killed"
 
 for dpi in 96 144; do
   fail_context="$dpi ppi"
