@@ -120,7 +120,8 @@ TEST(Replay, PaintWritesAPortablePixmapOrFailsWithExitOne)
     // The S piece's cell at row 1, column 4: green inside, at x 85, y 25.
     const std::size_t green = header.size() + (25u * 249u + 85u) * 3u;
     EXPECT_EQ(bytes.substr(green, 3), std::string("\x00\xFF\x00", 3));
-    std::remove(path.c_str());
+    file.close(); // Windows removes no file that is open
+    EXPECT_EQ(std::remove(path.c_str()), 0);
 
     run = Replay("create 3\npaint /nonexistent-dir/frame.ppm\nstate\n");
     EXPECT_EQ(run.exit, 1);
