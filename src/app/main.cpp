@@ -1,5 +1,7 @@
 // The program: read the command line, open the display, create the main window, run it until it closes.
+#ifndef _WIN32
 #include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -41,7 +43,9 @@ int main(int argc, char* argv[])
     }
     // A game with a few short-lived threads (font lookup, sound loading) and the audio
     // thread: one malloc arena keeps their leftovers out of memory of their own.
+#ifndef _WIN32
     mallopt(M_ARENA_MAX, 1);
+#endif
     kolvain::TApplication Application;
     // Every window carries the game's icon: task bars and docks show it beside the launcher's.
     Application.Icon.Resize(kolvain::GameIconSize, kolvain::GameIconSize);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -119,7 +120,8 @@ TEST(Replay, PaintWritesAPortablePixmapOrFailsWithExitOne)
     // The S piece's cell at row 1, column 4: green inside, at x 85, y 25.
     const std::size_t green = header.size() + (25u * 249u + 85u) * 3u;
     EXPECT_EQ(bytes.substr(green, 3), std::string("\x00\xFF\x00", 3));
-    std::remove(path.c_str());
+    file.close(); // Windows removes no file that is open
+    EXPECT_EQ(std::remove(path.c_str()), 0);
 
     run = Replay("create 3\npaint /nonexistent-dir/frame.ppm\nstate\n");
     EXPECT_EQ(run.exit, 1);
@@ -129,10 +131,17 @@ TEST(Replay, PaintWritesAPortablePixmapOrFailsWithExitOne)
 
 TEST(Replay, TheProgramReportsAnUnreadableScriptWithExitOne)
 {
+#ifdef _WIN32
+    // The command interpreter takes the path in its own spelling; std::system gives the exit code.
+    const std::string binary = std::filesystem::path(KOLVAIN_REPLAY_BINARY).make_preferred().string();
+    const std::string command = "\"" + binary + "\" /nonexistent-dir/script 2>NUL";
+    EXPECT_EQ(std::system(command.c_str()), 1);
+#else
     const std::string command = std::string(KOLVAIN_REPLAY_BINARY) + " /nonexistent-dir/script 2>/dev/null";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
+#endif
 }
 
 // Scripts made of real commands mixed with random bytes: every one must end in a

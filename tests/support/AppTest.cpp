@@ -1,33 +1,38 @@
 // The shared fixture: scratch directory, the loop run until a condition holds, boxes answered.
 #include "AppTest.h"
 
-#include <unistd.h>
-
-#include <climits>
-#include <cstdlib>
 #include <filesystem>
+#include <random>
 
 namespace kolvain {
 
 AppTest::AppTest()
 {
-    char cwd[PATH_MAX];
-    oldDir_ = getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".";
-    std::string pattern = (std::filesystem::temp_directory_path() / "kolvain-window-XXXXXX").string();
-    workDir_ = mkdtemp(pattern.data()) != nullptr ? pattern : "";
+    namespace fs = std::filesystem;
+    std::error_code error;
+    oldDir_ = fs::current_path(error).string();
+    // A folder of our own, made anew (not one that another test left or made meanwhile).
+    std::random_device entropy;
+    const fs::path temp = fs::temp_directory_path(error);
+    for (int attempt = 0; attempt < 100 && workDir_.empty(); ++attempt) {
+        const fs::path dir = temp / ("kolvain-window-" + std::to_string(entropy()));
+        if (fs::create_directory(dir, error))
+            workDir_ = dir.string();
+    }
     // No res folder here: every music step fails, as it does where the files are missing.
-    if (workDir_.empty() || chdir(workDir_.c_str()) != 0) {
+    if (workDir_.empty() || (fs::current_path(workDir_, error), error)) {
         ADD_FAILURE() << "no scratch directory";
     }
 }
 
 AppTest::~AppTest()
 {
-    if (chdir(oldDir_.c_str()) != 0) {
+    std::error_code error;
+    std::filesystem::current_path(oldDir_, error);
+    if (error) {
         ADD_FAILURE() << "cannot return to " << oldDir_;
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(workDir_, ignored);
+    std::filesystem::remove_all(workDir_, error);
 }
 
 bool AppTest::RunUntil(const std::function<bool()>& done, Millis limit)

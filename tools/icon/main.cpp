@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameIcon.h"
@@ -161,6 +162,38 @@ std::vector<std::uint8_t> Png(const PixelBuffer& buffer)
     return png;
 }
 
+// A Windows icon holding the PNGs as its images, largest last.
+std::vector<std::uint8_t> Ico(const std::vector<std::pair<int, std::vector<std::uint8_t>>>& images)
+{
+    std::vector<std::uint8_t> ico;
+    const auto put16 = [&ico](std::size_t v) {
+        ico.push_back(static_cast<std::uint8_t>(v));
+        ico.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    const auto put32 = [&](std::size_t v) {
+        put16(v & 0xFFFFu);
+        put16(v >> 16);
+    };
+    put16(0);
+    put16(1); // an icon
+    put16(images.size());
+    std::size_t offset = 6 + 16 * images.size();
+    for (const auto& [size, png] : images) {
+        ico.push_back(static_cast<std::uint8_t>(size >= 256 ? 0 : size)); // 0 is 256
+        ico.push_back(static_cast<std::uint8_t>(size >= 256 ? 0 : size));
+        ico.push_back(0); // no palette
+        ico.push_back(0);
+        put16(1);  // planes
+        put16(32); // bits per pixel
+        put32(png.size());
+        put32(offset);
+        offset += png.size();
+    }
+    for (const auto& image : images)
+        ico.insert(ico.end(), image.second.begin(), image.second.end());
+    return ico;
+}
+
 // The source of the array that GameIcon.h declares: the picture at GameIconSize.
 std::string PixelSource(const PixelBuffer& buffer)
 {
@@ -187,7 +220,8 @@ bool WriteFile(const std::string& path, const void* data, std::size_t size)
 
 } // namespace
 
-// kolvain-icon OUTDIR [SOURCE]: writes OUTDIR/kolvain.svg and OUTDIR/kolvain-SIZE.png,
+// kolvain-icon OUTDIR [SOURCE]: writes OUTDIR/kolvain.svg, OUTDIR/kolvain-SIZE.png and
+// OUTDIR/kolvain.ico (the same PNGs in one icon, for the Windows build),
 // and with SOURCE the game's own copy of the icon as a C++ source file.
 int main(int argc, char** argv)
 {
@@ -198,12 +232,16 @@ int main(int argc, char** argv)
     const std::string dir = argv[1];
     const std::string svg = Svg();
     bool ok = WriteFile(dir + "/kolvain.svg", svg.data(), svg.size());
+    std::vector<std::pair<int, std::vector<std::uint8_t>>> images;
     for (int size : {16, 32, 48, 64, 128, 256}) {
         PixelBuffer buffer(size, size);
         Draw(buffer, size);
         const std::vector<std::uint8_t> png = Png(buffer);
         ok = WriteFile(dir + "/kolvain-" + std::to_string(size) + ".png", png.data(), png.size()) && ok;
+        images.emplace_back(size, png);
     }
+    const std::vector<std::uint8_t> ico = Ico(images);
+    ok = WriteFile(dir + "/kolvain.ico", ico.data(), ico.size()) && ok;
     if (argc == 3) {
         PixelBuffer buffer(GameIconSize, GameIconSize);
         Draw(buffer, GameIconSize);

@@ -1,0 +1,103 @@
+// The floor for the Windows window benchmark: the least a Win32 program does to show the game's
+// window and keep its playfield moving, so the game under Wine is measured against it.
+//   kolvain-windows-floor.exe    runs until its window is closed (or it is killed)
+// It opens a 657 x 464 client area captioned "KOLVAIN floor", draws a first frame (blue left
+// panel, fuchsia right panel, a coloured cell on the black playfield) and one string in Tahoma
+// with GDI, then repaints the 311 x 464 playfield at 20 Hz. No sound.
+// It uses none of the game's code on purpose: the floor must not move when the game's code does.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+namespace {
+
+constexpr int LeftWidth = 231;
+constexpr int PlayWidth = 311;
+constexpr int RightWidth = 115;
+constexpr int Height = 464;
+constexpr int Cell = 20;
+UINT_PTR frame = 0;
+int tick = 0;
+
+void Draw(HDC dc, bool all)
+{
+    if (all) {
+        HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+        HBRUSH fuchsia = CreateSolidBrush(RGB(255, 0, 255));
+        RECT left{0, 0, LeftWidth, Height};
+        RECT right{LeftWidth + PlayWidth, 0, LeftWidth + PlayWidth + RightWidth, Height};
+        FillRect(dc, &left, blue);
+        FillRect(dc, &right, fuchsia);
+        DeleteObject(blue);
+        DeleteObject(fuchsia);
+        HFONT font = CreateFontW(-14, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Tahoma");
+        HGDIOBJ old = SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        TextOutW(dc, 30, 60, L"Level : 0", 9);
+        SelectObject(dc, old);
+        DeleteObject(font);
+    }
+    RECT play{LeftWidth, 0, LeftWidth + PlayWidth, Height};
+    FillRect(dc, &play, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+    const int y = (tick % 22) * Cell;
+    RECT cell{LeftWidth + 5 * Cell, y, LeftWidth + 6 * Cell, y + Cell};
+    FillRect(dc, &cell, green);
+    DeleteObject(green);
+}
+
+LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l)
+{
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        Draw(dc, true);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    case WM_TIMER: {
+        ++tick;
+        HDC dc = GetDC(window);
+        Draw(dc, false);
+        ReleaseDC(window, dc);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcW(window, message, w, l);
+    }
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = Procedure;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = L"KolvainFloor";
+    RegisterClassExW(&windowClass);
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_MINIMIZEBOX;
+    RECT r{0, 0, LeftWidth + PlayWidth + RightWidth, Height};
+    AdjustWindowRectEx(&r, style, FALSE, 0);
+    HWND window = CreateWindowExW(0, L"KolvainFloor", L"KOLVAIN floor", style, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, nullptr);
+    if (window == nullptr)
+        return 1;
+    ShowWindow(window, SW_SHOWNORMAL);
+    UpdateWindow(window);
+    frame = SetTimer(window, 1, 50, nullptr);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return 0;
+}

@@ -1,0 +1,114 @@
+// The display on Windows: the clock, the window class, and the desktop's scale.
+#include "Win32.h"
+
+#include <shellscalingapi.h>
+
+#include "base/Exception.h"
+
+namespace kolvain::platform {
+namespace {
+
+constexpr const wchar_t* ClassName = L"KolvainWindow";
+bool registered = false;
+
+// Per-monitor awareness (version 2 where there is one) when no manifest asked for it already;
+// Windows 7 knows only the system's scale.
+void BecomeDpiAware() noexcept
+{
+    using SetContext = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
+    if (auto set = win32::Lookup<SetContext>(L"user32.dll", "SetProcessDpiAwarenessContext")) {
+        if (set(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2) || set(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE))
+            return;
+        if (GetLastError() == ERROR_ACCESS_DENIED)
+            return; // set before, by the manifest
+    }
+    using SetAware = BOOL(WINAPI*)();
+    if (auto aware = win32::Lookup<SetAware>(L"user32.dll", "SetProcessDPIAware"))
+        aware();
+}
+
+} // namespace
+
+Millis Now() noexcept
+{
+    return static_cast<Millis>(GetTickCount64());
+}
+
+void OpenDisplay()
+{
+    if (registered)
+        return;
+    BecomeDpiAware();
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = win32::WindowProcedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // the arrow
+    // The executable's own icon, where it carries one; the windows set the game's picture too.
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    windowClass.lpszClassName = ClassName;
+    if (RegisterClassExW(&windowClass) == 0)
+        throw Exception("Cannot open the display: the window class was refused");
+    registered = true;
+}
+
+void CloseDisplay() noexcept
+{
+    win32::ReleaseFonts();
+    if (!registered)
+        return;
+    UnregisterClassW(ClassName, GetModuleHandleW(nullptr));
+    registered = false;
+}
+
+int DesktopPixelsPerInch() noexcept
+{
+    // The monitor at the middle of the whole desktop, where the main window opens.
+    const POINT middle{GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN) / 2,
+                       GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN) / 2};
+    HMONITOR monitor = MonitorFromPoint(middle, MONITOR_DEFAULTTOPRIMARY);
+    using GetForMonitor = HRESULT(WINAPI*)(HMONITOR, MONITOR_DPI_TYPE, UINT*, UINT*);
+    HMODULE shcore = LoadLibraryW(L"shcore.dll");
+    if (shcore != nullptr) {
+        auto get = reinterpret_cast<GetForMonitor>(reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")));
+        UINT x = 0, y = 0;
+        const bool known = get != nullptr && get(monitor, MDT_EFFECTIVE_DPI, &x, &y) == S_OK && y > 0;
+        FreeLibrary(shcore);
+        if (known)
+            return static_cast<int>(y);
+    }
+    return static_cast<int>(win32::SystemDpi());
+}
+
+namespace win32 {
+
+const wchar_t* WindowClassName() noexcept
+{
+    return ClassName;
+}
+
+UINT SystemDpi() noexcept
+{
+    using GetForSystem = UINT(WINAPI*)();
+    if (auto get = Lookup<GetForSystem>(L"user32.dll", "GetDpiForSystem"))
+        return get();
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : 96u;
+}
+
+UINT DpiOfWindow(HWND window) noexcept
+{
+    using GetForWindow = UINT(WINAPI*)(HWND);
+    if (auto get = Lookup<GetForWindow>(L"user32.dll", "GetDpiForWindow")) {
+        if (const UINT dpi = get(window); dpi > 0)
+            return dpi;
+    }
+    return SystemDpi();
+}
+
+} // namespace win32
+} // namespace kolvain::platform

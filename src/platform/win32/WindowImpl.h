@@ -1,0 +1,32 @@
+// A window of the game as the back end keeps it: the system's window and its picture memory.
+#pragma once
+
+#include "Win32.h"
+
+namespace kolvain::platform {
+
+struct NativeWindow::Impl {
+    std::uint32_t id = 0;
+    HWND window = nullptr;
+    int width = 0; // the picture's size, the client area's
+    int height = 0;
+    // The picture: a top-down 32-bit section in the layout of a PixelBuffer, selected into
+    // a memory context that the presents and WM_PAINT copy from.
+    HDC memory = nullptr;
+    HBITMAP section = nullptr;
+    HGDIOBJ oldBitmap = nullptr;
+    std::uint32_t* pixels = nullptr;
+    HICON bigIcon = nullptr;
+    HICON smallIcon = nullptr;
+    bool minimised = false;
+    bool closing = false; // our own DestroyWindow: not a window lost from outside
+
+    // Copies a picture that is not the section itself into it.
+    void Take(const PixelBuffer& picture, TRect part) noexcept;
+};
+
+namespace win32 {
+NativeWindow::Impl* ImplOf(HWND window) noexcept;
+} // namespace win32
+
+} // namespace kolvain::platform

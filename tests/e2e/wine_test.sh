@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# The Windows build of the real game under Wine, on a private Xvfb under openbox, playing through
+# a PulseAudio server of the test's own (one null sink):
+#   - at 96 and at 144 pixels per inch (Wine's LogPixels) the window is titled KOLVAIN and its
+#     client area is 657 x 464 and 987 x 696;
+#   - started in a folder whose name is not ASCII, Start brings the level's music up as a
+#     stream on the server, the arrow keys move the
+#     piece (seen in the window's pixels), and Exit ends the game with code 0;
+#   - with no res folder the first open fails, the box comes up before the window, and after
+#     it the game goes on; with MP3s and a WAV that are none it neither freezes nor crashes.
+#   wine_test.sh WINE_RUN PREFIX GAME_EXE RES_DIR
+set -euo pipefail
+wine_run=$(realpath "$1")
+prefix=$(realpath -m "$2")
+exe=$(realpath "$3")
+res=$(realpath "$4")
+here=$(dirname "$(realpath "$0")")
+source "$here/xserver.sh"
+source "$here/game.sh"
+source "$here/screen.sh"
+
+source "$here/wine.sh"
+
+# Starts the game in a folder of its own: start_exe [RES]
+# The folder's name is not ASCII: the game finds res\ there through wide calls.
+run="$work/Oyunlar/Kolvain Çıkış"
+start_exe() {
+  rm -rf "$run"
+  mkdir -p "$run"
+  [[ -n "${1:-}" ]] && cp -r "$1" "$run/res"
+  (cd "$run" && exec "$wine_run" "$prefix" "$exe" 2>"$work/stderr") &
+  game_pid=$!
+}
+
+piece_cells() {
+  local shot=$work/shot-$1.ppm
+  import -window "$win" -depth 8 "$shot"
+  python3 "$here/cells.py" "$shot"
+}
+
+command -v pulseaudio >/dev/null || fail "no pulseaudio"
+start_server || fail "pulseaudio does not start: $(tail -n 3 "$pulse/log" 2>/dev/null)"
+start_xserver
+openbox >/dev/null 2>&1 &
+wm_pid=$!
+
+# No soundtrack: the intro's open fails in the window's creation; the box says so first.
+fail_context="no res"
+set_dpi 96
+start_exe
+box=$(wait_window kolvain) || fail "no box for the missing intro"
+window_named KOLVAIN >/dev/null && fail "the window came before the box"
+xdotool mousemove --window "$box" 5 5 key Return
+win=$(wait_window KOLVAIN) || fail "no window after the box"
+sleep 1
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended after the box"
+click_exit() { xdotool mousemove --window "$win" "${exit_button[@]}" click 1; }
+click_exit
+game_ended 10 || fail "Exit did not end the game"
+
+# Broken files: an intro and a level track that are not MP3s, a row sound that is no WAV. Whether
+# the open fails (a box) or plays nothing, the game must not freeze or crash: the stars move.
+fail_context="broken files"
+broken=$work/broken
+mkdir -p "$broken"
+head -c 300000 /dev/urandom > "$broken/intro.mp3"
+printf 'ID3\x04\x00\x00\x00\x00\x00\x10not a frame at all' > "$broken/muzik1.mp3"
+echo "not a wave" > "$broken/s1.wav"
+start_exe "$broken"
+for _ in $(seq 300); do
+  if win=$(window_named KOLVAIN); then break; fi
+  if box=$(window_named kolvain); then xdotool mousemove --window "$box" 5 5 key Return; fi
+  sleep 0.1
+done
+[[ -n $win ]] || fail "no window"
+sleep 1
+xdotool mousemove --window "$win" "${start_button[@]}" click 1
+sleep 2
+box=$(window_named kolvain) && xdotool mousemove --window "$box" 5 5 key Return
+sleep 1
+import -window "$win" "$work/a.ppm"
+sleep 1
+import -window "$win" "$work/b.ppm"
+cmp -s "$work/a.ppm" "$work/b.ppm" && fail "the window stands still"
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended"
+echo "broken files: the game goes on"
+kill "$game_pid" 2>/dev/null
+WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
+game_ended 10 || fail "the game did not end when killed"
+
+for dpi in 96 144; do
+  fail_context="$dpi ppi"
+  set_dpi "$dpi"
+  expected=657x464
+  (( dpi == 144 )) && expected=987x696
+  start_exe "$res"
+  win=$(wait_window KOLVAIN) || fail "no window titled KOLVAIN"
+  size=$(client_size "$win")
+  [[ $size == "$expected" ]] || fail "client area $size, not $expected"
+  echo "$dpi ppi: KOLVAIN, $size"
+  streams_within 10 1 || fail "no stream for the intro"
+  if (( dpi == 96 )); then
+    xdotool mousemove --window "$win" "${start_button[@]}" click 1
+    sleep 1.5
+    streams_within 5 1 || fail "no stream for the level's music"
+    xdotool mousemove --window "$win" "${pause_button[@]}" click 1
+    sleep 1
+    before=$(piece_cells paused)
+    [[ -n $before ]] || fail "no piece on the board"
+    xdotool key Left
+    sleep 0.7
+    after=$(piece_cells left)
+    moved=$(awk -F, '{ printf "%d,%d\n", $1, $2 + 1 }' <<<"$after")
+    [[ $moved == "$before" ]] || fail "Left did not move the piece one column: $before -> $after"
+    echo "Left moved the piece one column"
+    xdotool key Right
+    sleep 0.7
+    [[ $(piece_cells right) == "$before" ]] || fail "Right did not move it back"
+    click_exit
+  else
+    xdotool mousemove --window "$win" $(scaled 6 "${exit_button[@]}") click 1
+  fi
+  game_ended 10 || fail "Exit did not end the game"
+  (( exit_status == 0 )) || fail "exit code $exit_status after Exit"
+done
+echo "PASS"
