@@ -11,7 +11,7 @@
 
 #include "base/Exception.h"
 #include "platform/Fonts.h"
-#include "platform/RegularFile.h"
+#include "platform/sdl/RegularFile.h"
 #include "platform/Text.h"
 
 namespace kolvain::platform {

@@ -1,5 +1,5 @@
 // Regular files opened without blocking, with the failure named as what it is, and the game's paths.
-#include "platform/RegularFile.h"
+#include "platform/sdl/RegularFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/Audio.h"
 
 namespace kolvain::platform {
 

@@ -1,0 +1,19 @@
+// What the SDL back end's sound tests look into, beyond the sound contract.
+#pragma once
+
+#include <string>
+
+namespace kolvain::platform {
+
+// Where an effect file stands. Loaded: PlaySoundFile plays it and not the
+// built-in beep. Failed: missing, not a regular file, not a WAV, or too long
+// for an effect; it is tried again on a call some seconds later.
+enum class EffectState { NotTried, Loading, Loaded, Failed };
+// The effect at this path, as the game spells it.
+EffectState SoundFileState(const std::string& path);
+// True while the last effect is still sounding.
+bool SoundFilePlaying() noexcept;
+// How often the keeper has tried to bring back a lost device since the last CloseAudio.
+int SoundDeviceTries() noexcept;
+
+} // namespace kolvain::platform
