@@ -65,6 +65,19 @@ struct Device {
     bool hurry = false; // under wakeMutex: a try now, not at the next second
     bool stopping = false; // under wakeMutex
     std::atomic<int> tries = 0;
+
+    // A program that ends without CloseAudio still ends the keeper first.
+    ~Device()
+    {
+        if (!keeper.joinable())
+            return;
+        {
+            std::lock_guard lock(wakeMutex);
+            stopping = true;
+        }
+        wake.notify_one();
+        keeper.join();
+    }
 };
 
 Device& TheDevice()
