@@ -49,7 +49,7 @@ ends_with_exit() {
   [[ -z "$(game_said)" ]] || fail "the game wrote: $(game_said)"
   xdotool mousemove --window "$win" "${exit_button[@]}" click 1
   game_ended 5 || fail "Exit did not end the game"
-  ((exit_status == 0)) || fail "exit code $exit_status after Exit"
+  ((exit_status == 0)) || fail "exit code $exit_status after Exit: $(game_said)"
 }
 
 # The game with its intro playing, and the level's music after Start.
@@ -143,7 +143,7 @@ part_never_a_server() {
   [[ $(streams) == 0 ]] || fail "a stream after Start, though nothing was open"
   xdotool mousemove --window "$win" "${exit_button[@]}" click 1
   game_ended 5 || fail "Exit did not end the game"
-  ((exit_status == 0)) || fail "exit code $exit_status after Exit"
+  ((exit_status == 0)) || fail "exit code $exit_status after Exit: $(game_said)"
   stop_server
 }
 

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
-#include <thread>
+#include <utility>
 
 #include "platform/Audio.h"
 #include "platform/sdl/AudioProbes.h"
@@ -58,7 +58,9 @@ struct Device {
     std::atomic<SDL_AudioDeviceID> watched = 0;
     std::atomic<bool> removed = false;
 
-    std::thread keeper;
+    // An SDL thread: SDL frees its per-thread error text when it ends, which
+    // it cannot do for a thread it did not start.
+    SDL_Thread* keeper = nullptr;
     std::mutex wakeMutex;
     std::condition_variable wake;
     bool woken = false; // under wakeMutex
@@ -69,14 +71,14 @@ struct Device {
     // A program that ends without CloseAudio still ends the keeper first.
     ~Device()
     {
-        if (!keeper.joinable())
+        if (keeper == nullptr)
             return;
         {
             std::lock_guard lock(wakeMutex);
             stopping = true;
         }
         wake.notify_one();
-        keeper.join();
+        SDL_WaitThread(keeper, nullptr);
     }
 };
 
@@ -218,8 +220,9 @@ void LetGoOfLost(Device& d) noexcept
 // The keeper's thread: notices a lost device (woken by its removal event or by
 // the UI thread), then tries for one at once and every RetryEvery after,
 // sleeping in between. Ends with CloseAudio.
-void Keep(Device& d)
+int Keep(void* data)
 {
+    Device& d = *static_cast<Device*>(data);
     auto next = Clock::now();
     for (;;) {
         bool waiting = false;
@@ -239,7 +242,7 @@ void Keep(Device& d)
             else
                 d.wake.wait(lock, due);
             if (d.stopping)
-                return;
+                return 0;
             if (d.hurry)
                 next = Clock::now();
             d.woken = false;
@@ -267,14 +270,14 @@ void Keep(Device& d)
 
 void StopKeeper(Device& d) noexcept
 {
-    if (!d.keeper.joinable())
+    if (d.keeper == nullptr)
         return;
     {
         std::lock_guard lock(d.wakeMutex);
         d.stopping = true;
     }
     d.wake.notify_one();
-    d.keeper.join();
+    SDL_WaitThread(std::exchange(d.keeper, nullptr), nullptr);
     std::lock_guard lock(d.wakeMutex);
     d.stopping = false;
     d.woken = false;
@@ -296,8 +299,9 @@ const std::string& Open(bool retryFailure)
         d.state = d.failure.empty() ? DeviceState::Open : DeviceState::Failed;
         if (d.state == DeviceState::Open) {
             SDL_PauseAudioDevice(d.id, 0); // silence until something plays
-            if (!d.keeper.joinable())
-                d.keeper = std::thread(Keep, std::ref(d));
+            // Without it a lost device stays lost, as it did before there was a keeper.
+            if (d.keeper == nullptr)
+                d.keeper = SDL_CreateThread(Keep, "kolvain-audio", &d);
         }
     }
     return d.failure;
