@@ -147,7 +147,7 @@ TEST_F(MusicTest, StartWithABadLevelTextHasStoppedTheMusicFirst)
 void TakeTheDeviceAway()
 {
     ASSERT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "no device to take away";
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    platform::TakeTheDeviceAway();
 }
 
 TEST_F(MusicTest, ATrackPlayingWhenTheDeviceGoesPlaysOnFromWhereItWasOnceADeviceIsBack)

@@ -397,6 +397,13 @@ bool SoundFilePlaying() noexcept
     return EffectPlaying();
 }
 
+void TakeTheDeviceAway() noexcept
+{
+    Device& d = TheDevice();
+    std::lock_guard lock(d.mutex);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
 int SoundDeviceTries() noexcept
 {
     return TheDevice().tries;

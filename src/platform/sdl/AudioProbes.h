@@ -13,6 +13,10 @@ enum class EffectState { NotTried, Loading, Loaded, Failed };
 EffectState SoundFileState(const std::string& path);
 // True while the last effect is still sounding.
 bool SoundFilePlaying() noexcept;
+// SDL's audio subsystem ends under the game, taking the device with it, as a
+// sound server's restart or a card pulled would: the keeper brings it back.
+// Serialised with the keeper, which SDL_QuitSubSystem from the outside is not.
+void TakeTheDeviceAway() noexcept;
 // How often the keeper has tried to bring back a lost device since the last CloseAudio.
 int SoundDeviceTries() noexcept;
 
