@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/Audio.h"
+#include "platform/sdl/AudioProbes.h"
 #include "sound/Music.h"
 #include "toolkit/MediaPlayer.h"
 
@@ -41,7 +43,7 @@ void BM_FirstOpen(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        CloseAudio();
+        platform::CloseAudio();
         TMediaPlayer player;
         player.FileName = "res\\intro.mp3";
         state.ResumeTiming();
@@ -130,7 +132,7 @@ std::uintmax_t SizeOf(const std::string& path)
 // that opens the device with the same buffer size. Silence around it: no music plays.
 void BM_RowSoundLatency(benchmark::State& state)
 {
-    CloseAudio();
+    platform::CloseAudio();
     const std::string output = std::filesystem::temp_directory_path() / ("kolvain-latency-" + std::to_string(::getpid()) + ".raw");
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
@@ -140,7 +142,7 @@ void BM_RowSoundLatency(benchmark::State& state)
     double worst = 0.0;
     unsigned phase = 0;
     for (auto _ : state) {
-        while (SoundFilePlaying())
+        while (platform::SoundFilePlaying())
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         // Calls land anywhere within a buffer's period.
         phase = (phase + 17) % 97;
@@ -173,7 +175,7 @@ void BM_RowSoundLatency(benchmark::State& state)
         state.SetIterationTime(latency);
     }
     state.counters["worst_ms"] = worst * 1000.0;
-    CloseAudio();
+    platform::CloseAudio();
     std::filesystem::remove(output);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
@@ -191,6 +193,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    CloseAudio();
+    platform::CloseAudio();
     return 0;
 }

@@ -1,76 +1,63 @@
-// Sound as the toolkit needs it: MP3 tracks on one music stream, short effects on one channel, the device.
+// Sound as the toolkit needs it: music tracks on one music stream, short effects on one channel, the device.
+// What any back end must do; the system's own media player could do all of it.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
-struct mpg123_handle_struct;
-
 namespace kolvain::platform {
 
-// One MP3 file open for streaming into the output's music stream.
+// Every path here is the game's own spelling ("res\s1.wav", ".\res\muzik1.mp3"):
+// '\' separated and relative to the working directory. The back end turns it into
+// its system's spelling, and names the file that way in its errors.
+
+// What a track is doing. NotOpen: the back end has let go of it (CloseAudio).
+// Stopped: opened and not played yet, held by Stop, ended, or another track took
+// the music stream.
+enum class TrackMode { NotOpen, Stopped, Playing };
+
+// One music track, open for playing on the music stream.
 class AudioTrack {
 public:
-    // Opens the device, anew when the last one failed or has gone, and the
-    // file, and reads the first frame's header. Throws an Exception naming
-    // the path and the reason.
-    explicit AudioTrack(const std::string& path);
-    ~AudioTrack();
-    AudioTrack(const AudioTrack&) = delete;
-    AudioTrack& operator=(const AudioTrack&) = delete;
+    virtual ~AudioTrack() = default;
 
-    // False once CloseAudio has let go of the track.
-    bool IsOpen() const noexcept { return decoder_ != nullptr; }
     // Takes the music stream and plays on from where the track is; one that
     // has ended starts over. Whatever track had the stream stays where it was.
-    void Play();
+    // May throw an Exception naming the file and the reason.
+    virtual void Play() = 0;
     // Holds the track where it is.
-    void Stop() noexcept;
-    // False also once the device has gone: the track stays open, where it was.
-    bool Playing() const noexcept;
+    virtual void Stop() noexcept = 0;
+    virtual TrackMode Mode() const noexcept = 0;
 
-    // The audio thread, under the device's lock: decodes up to `frames`
-    // samples into `out` and returns how many it wrote; fewer once the
-    // track has ended.
-    int Decode(std::int16_t* out, int frames) noexcept;
-
-private:
-    void Release() noexcept;
-    static void ReleaseAll() noexcept;
-
-    std::string path_;
-    mpg123_handle_struct* decoder_ = nullptr;
-    struct ReadAhead;
-    std::unique_ptr<ReadAhead> input_; // the file, read for the decoder in blocks
-    // Read by the callback: changed only under the device's lock.
-    bool playing_ = false;
-    bool ended_ = false;
+protected:
+    AudioTrack() = default;
+    AudioTrack(const AudioTrack&) = default;
+    AudioTrack& operator=(const AudioTrack&) = default;
 };
 
+// Opens an MP3 file, stopped at its beginning, bringing up the sound device
+// when there is none. Throws an Exception naming the file and the reason: the
+// file's own ("file not found", "not a playable MP3 file", ...) or the device's
+// ("no sound device (...)").
+// A device that the game has had once and lost (its sound server restarted, a
+// headset taken away) is the back end's business: a track that was playing
+// stays Playing with its position held, an open of a good file succeeds, and
+// both play on once a device is back, with no error. Only while there has never
+// been a device does an open fail for the want of one.
+std::unique_ptr<AudioTrack> OpenTrack(const std::string& path);
+
 // Plays a short effect asynchronously on a channel of its own; a new call cuts
-// off the sound still playing. Never fails and never waits for a file: until
-// the file has loaded (on a thread of its own), and when it is missing, broken
-// or too long for an effect, a built-in beep plays instead. Brings the sound
-// device up again when it has gone, but leaves one that failed to the next
-// music open: removed rows do not probe the hardware each.
-void PlaySoundFile(const char* path);
-// Starts loading an effect so that PlaySoundFile finds it ready. Never waits.
-void PreloadSoundFile(const char* path);
-// Where an effect file stands. Loaded: PlaySoundFile plays it and not the
-// beep. Failed: missing, not a regular file, not a WAV, or too long for an
-// effect; it is tried again on a call some seconds later.
-enum class TSoundFileState { NotTried, Loading, Loaded, Failed };
-TSoundFileState SoundFileState(const char* path);
-// True while the last effect is still sounding.
-bool SoundFilePlaying() noexcept;
+// off the sound still playing. Never fails and never waits for the file: a
+// missing or unusable file plays the system's stand-in sound instead. Nothing
+// plays while there is no device.
+void PlaySoundFile(const std::string& path);
+// Gets an effect ready for PlaySoundFile, if the back end prepares effects at all. Never waits.
+void PreloadSoundFile(const std::string& path);
 
-// The device opens with the first sound. This closes every open track and
-// effect, then the device. Call it after the last track is closed and before
-// SDL_Quit. Safe to repeat; the next sound opens the device again.
+// The device comes up with the first sound. This lets go of every open track
+// (they turn NotOpen) and effect, then of the device. Call it after the last
+// track has been closed and before the display closes. Safe to repeat; the
+// next sound brings the device up again.
 void CloseAudio() noexcept;
-
-// The game's "res\s1.wav" style path in this platform's spelling.
-std::string NativePath(const std::string& gamePath);
 
 } // namespace kolvain::platform

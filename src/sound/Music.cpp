@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/Exception.h"
+#include "platform/Audio.h"
 
 namespace kolvain {
 namespace {
@@ -38,7 +39,7 @@ std::string LevelTrack(const std::string& levelText)
 
 void StartIntro(TMediaPlayer& player)
 {
-    PreloadSoundFile(RowSound);
+    platform::PreloadSoundFile(RowSound);
     OpenAndPlay(player, IntroTrack);
 }
 
@@ -65,7 +66,7 @@ void MusicCheck(TMediaPlayer& player, const std::string& levelText)
 
 void PlayRowSound()
 {
-    PlaySoundFile(RowSound);
+    platform::PlaySoundFile(RowSound);
 }
 
 } // namespace kolvain

@@ -21,7 +21,7 @@ TMediaPlayer::~TMediaPlayer()
 void TMediaPlayer::Open()
 {
     Close();
-    track_ = std::make_unique<platform::AudioTrack>(NativePath(FileName));
+    track_ = platform::OpenTrack(FileName);
 }
 
 void TMediaPlayer::Play()
@@ -45,14 +45,22 @@ void TMediaPlayer::Close() noexcept
 
 bool TMediaPlayer::IsOpen() const noexcept
 {
-    return track_ != nullptr && track_->IsOpen();
+    return Mode() != TMPModes::mpNotReady;
 }
 
 TMPModes TMediaPlayer::Mode() const noexcept
 {
-    if (!IsOpen())
+    if (track_ == nullptr)
         return TMPModes::mpNotReady;
-    return track_->Playing() ? TMPModes::mpPlaying : TMPModes::mpStopped;
+    switch (track_->Mode()) {
+    case platform::TrackMode::Playing:
+        return TMPModes::mpPlaying;
+    case platform::TrackMode::Stopped:
+        return TMPModes::mpStopped;
+    case platform::TrackMode::NotOpen:
+        break;
+    }
+    return TMPModes::mpNotReady;
 }
 
 } // namespace kolvain

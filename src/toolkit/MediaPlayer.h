@@ -1,4 +1,4 @@
-// The media player component and the short effects: one music stream, one effect channel.
+// The media player component: the game's music files on the platform's one music stream.
 #pragma once
 
 #include <memory>
@@ -9,8 +9,8 @@
 namespace kolvain {
 
 // mpNotReady: nothing is open. An open track is stopped until played, after
-// Stop, once it has ended, and once the sound device has gone (its sound
-// server restarted, say): the next open brings up a device anew.
+// Stop and once it has ended. A sound device that has gone (its sound server
+// restarted, say) is the platform's to bring back: the track plays on for us.
 enum class TMPModes { mpNotReady, mpStopped, mpPlaying };
 
 class TMediaPlayer {
@@ -26,7 +26,7 @@ public:
     // Closes what was open, then opens FileName: an MP3 in a regular file.
     // Never blocks on a special file. Throws when it cannot be opened, naming
     // the file and the reason ("file not found", "no sound device (...)", ...).
-    // Each open tries the sound device again when the last try failed.
+    // Each open tries the sound device again while the game has never had one.
     void Open();
     // Plays from the current position; a track that has ended starts over.
     // Throws "No MCI device open" when nothing is open.
@@ -41,14 +41,5 @@ public:
 private:
     std::unique_ptr<platform::AudioTrack> track_;
 };
-
-// The effects and the device are the platform's, offered with the player.
-using platform::CloseAudio;
-using platform::NativePath;
-using platform::PlaySoundFile;
-using platform::PreloadSoundFile;
-using platform::SoundFilePlaying;
-using platform::SoundFileState;
-using platform::TSoundFileState;
 
 } // namespace kolvain

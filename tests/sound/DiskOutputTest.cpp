@@ -29,7 +29,7 @@ protected:
     // Every sample written so far (signed 16-bit, as the device is opened).
     std::vector<std::int16_t> Written()
     {
-        CloseAudio(); // flushes and closes the file
+        platform::CloseAudio(); // flushes and closes the file
         std::ifstream in(output_, std::ios::binary);
         const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
         std::vector<std::int16_t> samples;
@@ -124,8 +124,8 @@ TEST_F(DiskOutputTest, TheBuiltInRowSoundIsHeard)
 TEST_F(DiskOutputTest, TheRowSoundFileIsHeardOnceLoaded)
 {
     WriteToneWav(Res("s1.wav").string(), 0.3); // half of full scale, louder than the beep
-    PreloadSoundFile(RowSound);
-    ASSERT_TRUE(WaitFor([] { return SoundFileState(RowSound) == TSoundFileState::Loaded; }));
+    platform::PreloadSoundFile(RowSound);
+    ASSERT_TRUE(WaitFor([] { return platform::SoundFileState(RowSound) == platform::EffectState::Loaded; }));
     PlayRowSound();
     Listen();
     EXPECT_GT(Loudest(), 15000);
@@ -137,7 +137,7 @@ TEST_F(DiskOutputTest, TheRowSoundIsAddedToTheMusic)
     WriteToneWav(Res("s1.wav").string(), 0.3, 660.0);
     TMediaPlayer player;
     StartIntro(player);
-    ASSERT_TRUE(WaitFor([] { return SoundFileState(RowSound) == TSoundFileState::Loaded; }));
+    ASSERT_TRUE(WaitFor([] { return platform::SoundFileState(RowSound) == platform::EffectState::Loaded; }));
     PlayRowSound();
     Listen();
     // Two tones at half of full scale each: their peaks add up beyond either alone.

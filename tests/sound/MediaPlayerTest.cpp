@@ -6,6 +6,7 @@
 
 #include "SoundTest.h"
 #include "base/Exception.h"
+#include "platform/sdl/RegularFile.h"
 #include "toolkit/MediaPlayer.h"
 
 namespace kolvain::test {
@@ -161,7 +162,7 @@ class NativePathTest : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(NativePathTest, TurnsBackslashesIntoSlashesAndStaysRelative)
 {
-    EXPECT_EQ(NativePath(GetParam().game), GetParam().native);
+    EXPECT_EQ(platform::NativePath(GetParam().game), GetParam().native);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, NativePathTest,

@@ -42,7 +42,7 @@ TEST_F(MusicTest, StartIntroPlaysTheIntroTrackAndLoadsTheRowSound)
     StartIntro(player);
     EXPECT_EQ(player.FileName, "res\\intro.mp3");
     EXPECT_EQ(player.Mode(), TMPModes::mpPlaying);
-    EXPECT_TRUE(WaitFor([] { return SoundFileState(RowSound) == TSoundFileState::Loaded; }));
+    EXPECT_TRUE(WaitFor([] { return platform::SoundFileState(RowSound) == platform::EffectState::Loaded; }));
 }
 
 TEST_F(MusicTest, MusicCheckReopensTheLevelTrackOnceTheTrackHasEnded)
@@ -147,50 +147,54 @@ TEST_F(MusicTest, StartWithABadLevelTextHasStoppedTheMusicFirst)
 void TakeTheDeviceAway()
 {
     ASSERT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "no device to take away";
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    platform::TakeTheDeviceAway();
 }
 
-TEST_F(MusicTest, ATrackPlayingWhenTheDeviceGoesCountsAsStoppedAndTheCheckBringsMusicBack)
+TEST_F(MusicTest, ATrackPlayingWhenTheDeviceGoesPlaysOnFromWhereItWasOnceADeviceIsBack)
 {
-    PutMp3("muzik1.mp3", "long");
+    PutMp3("muzik1.mp3", "second");
     PutShortMp3("muzik2.mp3");
     TMediaPlayer player;
     player.FileName = ".\\res\\muzik1.mp3";
     player.Open();
     player.Play();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     TakeTheDeviceAway();
-    EXPECT_EQ(player.Mode(), TMPModes::mpStopped);
-    EXPECT_TRUE(player.IsOpen());
-
+    const auto gone = std::chrono::steady_clock::now();
+    EXPECT_EQ(player.Mode(), TMPModes::mpPlaying) << "the loss is not the rules' business";
     MusicCheck(player, "2");
-    EXPECT_EQ(player.FileName, ".\\res\\muzik2.mp3");
-    EXPECT_EQ(player.Mode(), TMPModes::mpPlaying);
+    EXPECT_EQ(player.FileName, ".\\res\\muzik1.mp3") << "nothing was opened anew";
+
+    // The keeper brings the dummy device back at once, and the rest of the track is heard.
+    ASSERT_TRUE(WaitFor([&] { return player.Mode() == TMPModes::mpStopped; }, std::chrono::seconds(3)));
     EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "a device again";
-    // It is heard: the new device decodes the short track to its end.
-    EXPECT_TRUE(WaitFor([&] { return player.Mode() == TMPModes::mpStopped; }, std::chrono::seconds(3)));
+    EXPECT_GE(platform::SoundDeviceTries(), 1);
+    // About 0.5 s were left; from the beginning again it would take the full second.
+    EXPECT_LT(std::chrono::steady_clock::now() - gone, std::chrono::milliseconds(850));
 }
 
-TEST_F(RowSoundTest, TheRowSoundOpensADeviceAnewWhenTheOldOneHasGone)
+TEST_F(RowSoundTest, TheRowSoundIsHeardAgainOnceADeviceIsBack)
 {
-    PutShortMp3("intro.mp3");
+    PutMp3("intro.mp3", "long");
     TMediaPlayer player;
     StartIntro(player);
     TakeTheDeviceAway();
-    EXPECT_FALSE(SoundFilePlaying());
-    PlayRowSound();
-    EXPECT_TRUE(SoundFilePlaying());
-    EXPECT_TRUE(WaitFor([] { return !SoundFilePlaying(); })) << "the sound is played out";
-    EXPECT_EQ(player.Mode(), TMPModes::mpStopped) << "the intro went with the old device";
+    EXPECT_TRUE(WaitFor([] {
+        PlayRowSound();
+        return platform::SoundFilePlaying();
+    }));
+    EXPECT_TRUE(WaitFor([] { return !platform::SoundFilePlaying(); })) << "the sound is played out";
+    EXPECT_EQ(player.Mode(), TMPModes::mpPlaying) << "the intro plays on";
 }
 
 TEST_F(RowSoundTest, PlaysTheRowSoundFile)
 {
     WriteToneWav(Res("s1.wav").string(), 0.3);
-    PreloadSoundFile(RowSound);
-    ASSERT_TRUE(WaitFor([] { return SoundFileState(RowSound) == TSoundFileState::Loaded; }));
+    platform::PreloadSoundFile(RowSound);
+    ASSERT_TRUE(WaitFor([] { return platform::SoundFileState(RowSound) == platform::EffectState::Loaded; }));
     PlayRowSound();
-    EXPECT_TRUE(SoundFilePlaying());
-    EXPECT_TRUE(WaitFor([] { return !SoundFilePlaying(); }));
+    EXPECT_TRUE(platform::SoundFilePlaying());
+    EXPECT_TRUE(WaitFor([] { return !platform::SoundFilePlaying(); }));
 }
 
 TEST_F(RowSoundTest, AMissingOrBrokenFilePlaysTheBuiltInSoundWithoutError)
@@ -199,7 +203,7 @@ TEST_F(RowSoundTest, AMissingOrBrokenFilePlaysTheBuiltInSoundWithoutError)
         if (*content != '\0')
             PutBytes("s1.wav", content);
         EXPECT_NO_THROW(PlayRowSound());
-        EXPECT_TRUE(SoundFilePlaying()) << (*content ? "broken file" : "missing file");
+        EXPECT_TRUE(platform::SoundFilePlaying()) << (*content ? "broken file" : "missing file");
     }
 }
 
@@ -207,17 +211,17 @@ TEST_F(RowSoundTest, ANewCallCutsOffTheSoundStillPlaying)
 {
     WriteToneWav(Res("long.wav").string(), 3.0);
     WriteToneWav(Res("s1.wav").string(), 0.2);
-    PreloadSoundFile("res\\long.wav");
-    PreloadSoundFile(RowSound);
+    platform::PreloadSoundFile("res\\long.wav");
+    platform::PreloadSoundFile(RowSound);
     ASSERT_TRUE(WaitFor([] {
-        return SoundFileState("res\\long.wav") == TSoundFileState::Loaded
-            && SoundFileState(RowSound) == TSoundFileState::Loaded;
+        return platform::SoundFileState("res\\long.wav") == platform::EffectState::Loaded
+            && platform::SoundFileState(RowSound) == platform::EffectState::Loaded;
     }));
-    PlaySoundFile("res\\long.wav");
+    platform::PlaySoundFile("res\\long.wav");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     PlayRowSound();
     // The short sound ends well before the long one would have.
-    EXPECT_TRUE(WaitFor([] { return !SoundFilePlaying(); }, std::chrono::milliseconds(1500)));
+    EXPECT_TRUE(WaitFor([] { return !platform::SoundFilePlaying(); }, std::chrono::milliseconds(1500)));
 }
 
 } // namespace

@@ -25,7 +25,7 @@ TEST_F(NoDeviceTest, TheRowSoundAndTheMusicCheckStayQuiet)
 {
     TMediaPlayer player;
     EXPECT_NO_THROW(PlayRowSound());
-    EXPECT_FALSE(SoundFilePlaying());
+    EXPECT_FALSE(platform::SoundFilePlaying());
     EXPECT_NO_THROW(MusicCheck(player, "1"));
 }
 

@@ -161,7 +161,8 @@ protected:
         server_->Stop();
         const std::string why = server_->Start();
         ASSERT_EQ(why, "");
-        ASSERT_EQ(server_->Streams(), 0) << "a new server with nothing playing yet";
+        // The keeper may be back on it already: it needs no loop turn under SDL2.
+        ASSERT_LE(server_->Streams(), 1);
         LoopTurn();
     }
 
@@ -249,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, ButtonAfterRestartTest,
                                            Button{"Pause", [](TMediaPlayer& p) { ReturnToIntro(p); }}),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(SoundServerTest, TheRowSoundBringsAStreamBackAfterARestart)
+TEST_F(SoundServerTest, AfterARestartTheIntroPlaysOnAndTheRowSoundIsHeardAgain)
 {
     PutMp3("intro.mp3", "long");
     TMediaPlayer player;
@@ -257,11 +258,138 @@ TEST_F(SoundServerTest, TheRowSoundBringsAStreamBackAfterARestart)
     ASSERT_TRUE(WaitFor([&] { return server_->Streams() == 1; }));
 
     RestartServer();
+    EXPECT_TRUE(WaitFor([&] {
+        LoopTurn();
+        return server_->Streams() == 1;
+    })) << "no gravity tick: the paused game's intro comes back by itself";
+    EXPECT_EQ(player.Mode(), TMPModes::mpPlaying);
     PlayRowSound();
-    EXPECT_TRUE(SoundFilePlaying());
-    EXPECT_TRUE(WaitFor([&] { return server_->Streams() == 1; }, Gravity));
-    EXPECT_EQ(player.Mode(), TMPModes::mpStopped) << "the intro went with the old server";
+    EXPECT_TRUE(platform::SoundFilePlaying());
 }
+
+// The server away for a while under a running game, then back.
+class OutageTest : public SoundServerTest {
+protected:
+    // The game's loop for `length`: loop turns, and a gravity tick with its music check every interval.
+    void Play(TMediaPlayer& player, Clock::duration length)
+    {
+        const auto end = Clock::now() + length;
+        auto tick = Clock::now();
+        while (Clock::now() < end) {
+            LoopTurn();
+            if (Clock::now() >= tick) {
+                MusicCheck(player, "1");
+                tick += Gravity;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+
+    // How long after the server's return its stream was back, played as the game would.
+    std::optional<Clock::duration> ServerBack(TMediaPlayer& player)
+    {
+        const std::string why = server_->Start();
+        EXPECT_EQ(why, "");
+        const auto back = Clock::now();
+        const auto end = back + 3s;
+        auto tick = back;
+        while (Clock::now() < end) {
+            LoopTurn();
+            if (Clock::now() >= tick) {
+                MusicCheck(player, "1");
+                tick += Gravity;
+            }
+            if (server_->Streams() > 0)
+                return Clock::now() - back;
+            std::this_thread::sleep_for(20ms);
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_F(OutageTest, ThePlayingTrackHoldsItsPlaceAndGoesOnWhenTheServerIsBack)
+{
+    PutMp3("intro.mp3", "long");
+    PutMp3("muzik1.mp3", "long");
+    TMediaPlayer player;
+    StartIntro(player);
+    StartLevelMusic(player, "1");
+    ASSERT_TRUE(WaitFor([&] { return server_->Streams() == 1; }));
+    std::this_thread::sleep_for(500ms);
+
+    server_->Stop();
+    const int triesBefore = platform::SoundDeviceTries();
+    // Longer than the 2.5 s the track had left: had its place run on, it would have ended.
+    Play(player, 3500ms);
+    EXPECT_EQ(player.Mode(), TMPModes::mpPlaying);
+    EXPECT_EQ(player.FileName, ".\\res\\muzik1.mp3");
+    PlayRowSound();
+    EXPECT_FALSE(platform::SoundFilePlaying()) << "a row sound with no device is dropped";
+    const int tries = platform::SoundDeviceTries() - triesBefore;
+    RecordProperty("tries_in_3500_ms", tries);
+    EXPECT_GE(tries, 2) << "the keeper tries about once a second";
+    EXPECT_LE(tries, 6) << "and does not spin";
+
+    const auto back = ServerBack(player);
+    ASSERT_TRUE(back.has_value()) << "no stream within 3 s of the server's return";
+    EXPECT_LT(*back, 2s);
+    RecordProperty("stream_back_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(*back).count()));
+    EXPECT_EQ(player.Mode(), TMPModes::mpPlaying);
+    EXPECT_EQ(player.FileName, ".\\res\\muzik1.mp3") << "the same track, not opened anew";
+    PlayRowSound();
+    EXPECT_TRUE(platform::SoundFilePlaying()) << "row sounds are heard again";
+    // What was left of the track plays out, on the one stream.
+    Play(player, 1s);
+    EXPECT_EQ(server_->Streams(), 1);
+}
+
+struct OutageOpen {
+    const char* what;
+    const char* content; // of res/muzik1.mp3: a fixture's name, "" for none, else bytes
+    const char* error;
+};
+
+void PrintTo(const OutageOpen& open, std::ostream* out)
+{
+    *out << open.what;
+}
+
+class OpenDuringOutageTest : public OutageTest, public ::testing::WithParamInterface<OutageOpen> {};
+
+TEST_P(OpenDuringOutageTest, StartSucceedsForAGoodFileAndFailsForABadOneWithItsOwnReason)
+{
+    PutMp3("intro.mp3", "long");
+    const std::string content = GetParam().content;
+    if (content == "long")
+        PutMp3("muzik1.mp3", "long");
+    else if (!content.empty())
+        PutBytes("muzik1.mp3", content);
+    TMediaPlayer player;
+    StartIntro(player);
+    ASSERT_TRUE(WaitFor([&] { return server_->Streams() == 1; }));
+
+    server_->Stop();
+    Play(player, 1500ms);
+    const std::string error = ErrorOf([&] { StartLevelMusic(player, "1"); });
+    if (*GetParam().error == '\0') {
+        EXPECT_EQ(error, "(no error)");
+        EXPECT_EQ(player.Mode(), TMPModes::mpPlaying) << "it waits for the device";
+        Play(player, 1s);
+        const auto back = ServerBack(player);
+        ASSERT_TRUE(back.has_value()) << "the level's track did not play once the server was back";
+        EXPECT_LT(*back, 2s);
+        EXPECT_EQ(player.FileName, ".\\res\\muzik1.mp3");
+    } else {
+        EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
+        EXPECT_FALSE(player.IsOpen());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OpenDuringOutageTest,
+                         ::testing::Values(OutageOpen{"good", "long", ""},
+                                           OutageOpen{"missing", "", "file not found"},
+                                           OutageOpen{"broken", "no MP3 in here, not a frame", "not a playable MP3 file"}),
+                         [](const auto& param) { return std::string(param.param.what); });
 
 TEST_F(SoundServerTest, WithTheServerDownTheOpenFailsAndOnceItIsUpTheNextOpenPlays)
 {
@@ -273,10 +401,10 @@ TEST_F(SoundServerTest, WithTheServerDownTheOpenFailsAndOnceItIsUpTheNextOpenPla
     EXPECT_FALSE(player.IsOpen());
     MusicCheck(player, "1"); // nothing open: no mode, no open
     EXPECT_NO_THROW(PlayRowSound());
-    EXPECT_FALSE(SoundFilePlaying());
+    EXPECT_FALSE(platform::SoundFilePlaying());
 
     ASSERT_EQ(server_->Start(), "");
-    EXPECT_FALSE(SoundFilePlaying());
+    EXPECT_FALSE(platform::SoundFilePlaying());
     player.Open();
     player.Play();
     EXPECT_EQ(player.Mode(), TMPModes::mpPlaying);

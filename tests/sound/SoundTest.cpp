@@ -28,7 +28,7 @@ void SoundTest::SetUp()
 
 void SoundTest::TearDown()
 {
-    CloseAudio();
+    platform::CloseAudio();
     std::filesystem::current_path(oldDir_);
     std::filesystem::remove_all(dir_);
 }

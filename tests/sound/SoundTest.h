@@ -1,4 +1,5 @@
-// A scratch working directory with a res folder, as the game runs in, per test.
+// A scratch working directory with a res folder, as the game runs in, per test; the SDL back end's
+// sound, with what its tests may look into.
 #pragma once
 
 #include <chrono>
@@ -7,6 +8,9 @@
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "platform/Audio.h"
+#include "platform/sdl/AudioProbes.h"
 
 namespace kolvain::test {
 

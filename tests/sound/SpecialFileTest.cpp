@@ -183,10 +183,10 @@ TEST_P(SpecialFileTest, ARemovedRowPlaysTheBuiltInSoundAndTheFileIsRefused)
 {
     GetParam().make("s1.wav");
     EXPECT_TRUE(ReturnsPromptly(PlayRowSound)) << "a removed row waits for the file";
-    ASSERT_TRUE(WaitFor([] { return SoundFileState(RowSound) != TSoundFileState::Loading; }));
-    EXPECT_EQ(SoundFileState(RowSound), TSoundFileState::Failed); // and so the loader is not stuck either
+    ASSERT_TRUE(WaitFor([] { return platform::SoundFileState(RowSound) != platform::EffectState::Loading; }));
+    EXPECT_EQ(platform::SoundFileState(RowSound), platform::EffectState::Failed); // and so the loader is not stuck either
     PlayRowSound();
-    EXPECT_TRUE(SoundFilePlaying()) << "the built-in sound";
+    EXPECT_TRUE(platform::SoundFilePlaying()) << "the built-in sound";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SpecialFileTest, ::testing::ValuesIn(BadFiles),
@@ -198,24 +198,24 @@ using RowSoundFileTest = SoundTest;
 TEST_F(RowSoundFileTest, AWaveTooLongForAnEffectIsRefused)
 {
     for (double seconds : {30.0, 6.0}) { // 2.6 MB; 0.5 MB but six seconds
-        CloseAudio();
+        platform::CloseAudio();
         WriteToneWav(Res("s1.wav").string(), seconds);
-        PreloadSoundFile(RowSound);
-        ASSERT_TRUE(WaitFor([] { return SoundFileState(RowSound) != TSoundFileState::Loading; }));
-        EXPECT_EQ(SoundFileState(RowSound), TSoundFileState::Failed) << seconds << " s";
+        platform::PreloadSoundFile(RowSound);
+        ASSERT_TRUE(WaitFor([] { return platform::SoundFileState(RowSound) != platform::EffectState::Loading; }));
+        EXPECT_EQ(platform::SoundFileState(RowSound), platform::EffectState::Failed) << seconds << " s";
     }
 }
 
 TEST_F(RowSoundFileTest, AMissingFileIsTriedAgainOnlyAfterAWhile)
 {
     PlayRowSound();
-    ASSERT_TRUE(WaitFor([] { return SoundFileState(RowSound) == TSoundFileState::Failed; }));
+    ASSERT_TRUE(WaitFor([] { return platform::SoundFileState(RowSound) == platform::EffectState::Failed; }));
     WriteToneWav(Res("s1.wav").string(), 0.3);
     PlayRowSound(); // too soon: the beep, and no new read
-    EXPECT_EQ(SoundFileState(RowSound), TSoundFileState::Failed);
+    EXPECT_EQ(platform::SoundFileState(RowSound), platform::EffectState::Failed);
     std::this_thread::sleep_for(std::chrono::milliseconds(5100));
     PlayRowSound();
-    EXPECT_TRUE(WaitFor([] { return SoundFileState(RowSound) == TSoundFileState::Loaded; }));
+    EXPECT_TRUE(WaitFor([] { return platform::SoundFileState(RowSound) == platform::EffectState::Loaded; }));
 }
 
 using QuietDecoderTest = SoundTest;

@@ -1,4 +1,5 @@
-// The one audio output: SDL's device with our own callback mixing one music stream and one effect channel.
+// The one audio output: SDL's device with our own callback mixing one music stream and one effect
+// channel, and its keeper, which brings a lost device back.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,7 @@
 
 namespace kolvain::platform {
 
-class AudioTrack;
+class Mp3Track;
 
 // The format everything is decoded and converted to; SDL converts for the device.
 // One channel: the soundtrack and the effects are all mono.
@@ -20,23 +21,23 @@ inline constexpr int OutputFrames = 2048;
 
 using Samples = std::shared_ptr<const std::vector<std::int16_t>>;
 
-// Brings up SDL's audio subsystem and the device when none is open: the first
-// time, after a failed try, and once the device has gone (unplugged, its sound
-// server restarted or quit, SDL quit under us). Returns "" when sound can be
-// played, otherwise why not. Opening music calls it: an open is rare, never a
-// poll, so trying again after a failure costs nothing while nothing plays.
+// For a music open or play: "" when music can go on, otherwise why not. Brings
+// up SDL's audio subsystem and the device the first time and after a failed
+// try. Once the game has had a device, losing it (unplugged, its sound server
+// restarted or quit) is not a failure: the keeper tries again on a thread of
+// its own, about once a second, and the music stream plays on when it is back.
 const std::string& OpenAudioOutput();
-// The same for an effect, except that a failure stays until the next music
-// open: rows removed without a sound device do not probe the hardware each.
-const std::string& OpenAudioOutputForEffect();
-// Lets go of a device that has gone: the track that had the music stream
-// counts as stopped and the effect is cut off, so that the next open brings
-// up a device anew. Cheap while the device is there: the music check asks it
-// on every gravity tick, and it needs no event loop.
-void ForgetLostAudioOutput() noexcept;
+// For an effect: true when there is a device to hear it on now. Brings the
+// device up the first time only: a failure stays until the next music open,
+// so rows removed without a sound device do not probe the hardware each, and
+// while a lost device is waited for, effects are dropped.
+bool AudioOutputForEffect();
+// Notices a device that has gone and hands it to the keeper. Cheap while the
+// device is there: the music check asks on every gravity tick.
+void CheckAudioOutput() noexcept;
 
-// Holds the audio callback off while the state it reads changes. A no-op
-// while no device is open.
+// Holds the audio callback and the keeper off while the state they read
+// changes. Not to be nested.
 class AudioLock {
 public:
     AudioLock() noexcept;
@@ -49,15 +50,15 @@ private:
 };
 
 // The track the callback decodes from, or null. Only under an AudioLock.
-AudioTrack*& MusicStream() noexcept;
+// It stays while the device is away: the track plays on once one is back.
+Mp3Track*& MusicStream() noexcept;
 
 // Starts `samples` on the effect channel, cutting off what it played.
 void PlayEffect(Samples samples);
 bool EffectPlaying() noexcept;
 
-// Whoever keeps sound objects registers how to let go of them; CloseAudio
-// calls every hook once the device has stopped. Registering twice is harmless.
-using AudioCloseHook = void (*)() noexcept;
-void AtAudioClose(AudioCloseHook hook);
+// What CloseAudio lets go of after the device: every open track, every effect.
+void ReleaseTracks() noexcept;
+void ForgetEffects() noexcept;
 
 } // namespace kolvain::platform

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/Audio.h"
 
 namespace kolvain::platform {
 

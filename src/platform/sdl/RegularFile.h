@@ -1,5 +1,5 @@
 // Opening a file the game reads (sound, fonts): regular files only, never blocking, and the
-// true reason when it fails.
+// true reason when it fails; the game's "res\s1.wav" paths in this system's spelling.
 #pragma once
 
 #include <cstdint>
@@ -34,5 +34,9 @@ private:
 // An errno value as a message box says it: "file not found" for a missing
 // file only, otherwise the system's text in lower case.
 std::string FileErrorText(int error);
+
+// The game's "res\s1.wav" style path in this system's spelling: every path the
+// sound contract is given passes through here, music and effects alike.
+std::string NativePath(const std::string& gamePath);
 
 } // namespace kolvain::platform

@@ -14,6 +14,7 @@
 
 #include "platform/Audio.h"
 #include "platform/sdl/AudioOutput.h"
+#include "platform/sdl/AudioProbes.h"
 #include "platform/sdl/RegularFile.h"
 
 namespace kolvain::platform {
@@ -30,10 +31,8 @@ constexpr int MaxEffectSeconds = 5;
 // often than this: it may turn up, and a broken one is not read on every row.
 constexpr auto RetryAfter = std::chrono::seconds(5);
 
-using LoadState = TSoundFileState;
-
 struct Effect {
-    LoadState state = LoadState::Loading;
+    EffectState state = EffectState::Loading;
     Samples samples;
     Clock::time_point failedAt;
     // An SDL thread: SDL frees its per-thread error text when it ends, which
@@ -68,11 +67,6 @@ Effects& TheEffects()
 {
     static Effects effects;
     return effects;
-}
-
-void ForgetEffects() noexcept
-{
-    TheEffects().Forget();
 }
 
 // The whole file, at most MaxEffectBytes; empty when it cannot be read or is longer.
@@ -150,7 +144,7 @@ int RunLoad(void* data)
     const std::unique_ptr<LoadJob> job(static_cast<LoadJob*>(data));
     Samples samples = Load(job->path);
     std::lock_guard done(job->all->mutex);
-    job->effect->state = samples != nullptr ? LoadState::Loaded : LoadState::Failed;
+    job->effect->state = samples != nullptr ? EffectState::Loaded : EffectState::Failed;
     job->effect->samples = std::move(samples);
     job->effect->failedAt = Clock::now();
     return 0;
@@ -164,18 +158,18 @@ Samples Ready(const std::string& path)
     std::lock_guard lock(all.mutex);
     auto [it, added] = all.byPath.try_emplace(path);
     Effect& effect = it->second;
-    if (!added && effect.state == LoadState::Loaded)
+    if (!added && effect.state == EffectState::Loaded)
         return effect.samples;
-    if (!added && (effect.state == LoadState::Loading || Clock::now() - effect.failedAt < RetryAfter))
+    if (!added && (effect.state == EffectState::Loading || Clock::now() - effect.failedAt < RetryAfter))
         return nullptr;
     SDL_WaitThread(std::exchange(effect.loader, nullptr), nullptr); // done: it set the failure before it ended
-    effect.state = LoadState::Loading;
+    effect.state = EffectState::Loading;
     auto job = std::make_unique<LoadJob>(LoadJob{&all, &effect, path});
     effect.loader = SDL_CreateThread(RunLoad, "kolvain-effect", job.get());
     if (effect.loader != nullptr)
         job.release(); // the thread's now
     else
-        effect.state = LoadState::Failed;
+        effect.state = EffectState::Failed;
     effect.failedAt = Clock::now();
     return nullptr;
 }
@@ -199,39 +193,32 @@ Samples Beep()
     return all.beep;
 }
 
-std::string PathOf(const char* path)
-{
-    return NativePath(path != nullptr ? path : "");
-}
-
 } // namespace
 
-void PlaySoundFile(const char* path)
+void PlaySoundFile(const std::string& path)
 {
-    if (!OpenAudioOutputForEffect().empty())
+    if (!AudioOutputForEffect())
         return; // nothing to hear on, and an effect has no way to complain
-    AtAudioClose(ForgetEffects);
-    Samples samples = Ready(PathOf(path));
+    Samples samples = Ready(NativePath(path));
     PlayEffect(samples != nullptr ? std::move(samples) : Beep());
 }
 
-void PreloadSoundFile(const char* path)
+void PreloadSoundFile(const std::string& path)
 {
-    AtAudioClose(ForgetEffects);
-    Ready(PathOf(path));
+    Ready(NativePath(path));
 }
 
-TSoundFileState SoundFileState(const char* path)
+void ForgetEffects() noexcept
+{
+    TheEffects().Forget();
+}
+
+EffectState SoundFileState(const std::string& path)
 {
     Effects& all = TheEffects();
     std::lock_guard lock(all.mutex);
-    const auto it = all.byPath.find(PathOf(path));
-    return it != all.byPath.end() ? it->second.state : TSoundFileState::NotTried;
-}
-
-bool SoundFilePlaying() noexcept
-{
-    return EffectPlaying();
+    const auto it = all.byPath.find(NativePath(path));
+    return it != all.byPath.end() ? it->second.state : EffectState::NotTried;
 }
 
 } // namespace kolvain::platform

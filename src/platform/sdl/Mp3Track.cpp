@@ -1,5 +1,5 @@
 // MP3 tracks decoded by libmpg123 straight into the device's buffer.
-#include "platform/Audio.h"
+#include "platform/sdl/Mp3Track.h"
 
 #include <mpg123.h>
 #include <unistd.h>
@@ -18,7 +18,7 @@ namespace kolvain::platform {
 
 // The decoder asks for each MP3 frame's header and body apart: two reads every
 // 26 ms of music. It is fed from a block read ahead instead, one read a second.
-struct AudioTrack::ReadAhead {
+struct Mp3Track::ReadAhead {
     int fd = -1;
     std::size_t at = 0; // the next byte for the decoder in `block`
     std::size_t end = 0; // what `block` holds
@@ -63,9 +63,9 @@ struct AudioTrack::ReadAhead {
 namespace {
 
 // Every open track, so that CloseAudio can let go of them all. UI thread only.
-std::vector<AudioTrack*>& OpenTracks()
+std::vector<Mp3Track*>& OpenTracks()
 {
-    static std::vector<AudioTrack*> tracks;
+    static std::vector<Mp3Track*> tracks;
     return tracks;
 }
 
@@ -104,7 +104,7 @@ bool StartDecoding(mpg123_handle* h, void* input, mpg123_ssize_t (*read)(void*, 
 
 } // namespace
 
-AudioTrack::AudioTrack(const std::string& path) : path_(path)
+Mp3Track::Mp3Track(const std::string& path) : path_(path)
 {
     if (const std::string& noDevice = OpenAudioOutput(); !noDevice.empty())
         CannotOpen(path, noDevice);
@@ -122,16 +122,15 @@ AudioTrack::AudioTrack(const std::string& path) : path_(path)
     }
     decoder_ = h;
     input_ = std::move(input);
-    AtAudioClose(ReleaseAll);
     OpenTracks().push_back(this);
 }
 
-AudioTrack::~AudioTrack()
+Mp3Track::~Mp3Track()
 {
     Release();
 }
 
-void AudioTrack::Release() noexcept
+void Mp3Track::Release() noexcept
 {
     if (decoder_ == nullptr)
         return;
@@ -147,15 +146,10 @@ void AudioTrack::Release() noexcept
     std::erase(OpenTracks(), this);
 }
 
-void AudioTrack::ReleaseAll() noexcept
+void Mp3Track::Play()
 {
-    while (!OpenTracks().empty())
-        OpenTracks().back()->Release();
-}
-
-void AudioTrack::Play()
-{
-    // The device may have gone since the open; this brings one up again or says why not.
+    // After a CloseAudio this brings a device up again, or says why not; a lost
+    // one is waited for.
     if (const std::string& noDevice = OpenAudioOutput(); !noDevice.empty())
         throw Exception("Cannot play \"" + path_ + "\": " + noDevice);
     if (decoder_ == nullptr)
@@ -165,28 +159,29 @@ void AudioTrack::Play()
         mpg123_seek(decoder_, 0, SEEK_SET);
         ended_ = false;
     }
-    AudioTrack*& stream = MusicStream();
+    Mp3Track*& stream = MusicStream();
     if (stream != nullptr && stream != this)
         stream->playing_ = false; // it keeps its place in its own decoder
     stream = this;
     playing_ = true;
 }
 
-void AudioTrack::Stop() noexcept
+void Mp3Track::Stop() noexcept
 {
     AudioLock lock;
     playing_ = false;
 }
 
-bool AudioTrack::Playing() const noexcept
+TrackMode Mp3Track::Mode() const noexcept
 {
-    // A device that has gone took the stream with it: the track has stopped.
-    ForgetLostAudioOutput();
+    CheckAudioOutput();
     AudioLock lock;
-    return decoder_ != nullptr && MusicStream() == this && playing_;
+    if (decoder_ == nullptr)
+        return TrackMode::NotOpen;
+    return MusicStream() == this && playing_ ? TrackMode::Playing : TrackMode::Stopped;
 }
 
-int AudioTrack::Decode(std::int16_t* out, int frames) noexcept
+int Mp3Track::Decode(std::int16_t* out, int frames) noexcept
 {
     if (!playing_)
         return 0;
@@ -208,6 +203,17 @@ int AudioTrack::Decode(std::int16_t* out, int frames) noexcept
         }
     }
     return static_cast<int>(filled / sizeof(std::int16_t));
+}
+
+void ReleaseTracks() noexcept
+{
+    while (!OpenTracks().empty())
+        OpenTracks().back()->Release();
+}
+
+std::unique_ptr<AudioTrack> OpenTrack(const std::string& path)
+{
+    return std::make_unique<Mp3Track>(NativePath(path));
 }
 
 } // namespace kolvain::platform
