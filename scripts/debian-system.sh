@@ -14,7 +14,7 @@ system_fail() { echo "FAIL: $*" >&2; exit 1; }
 # never reach the host and go away with the script, whatever happens. Call it with "$@".
 system_private_mounts() {
   if [[ $(id -u) -ne 0 ]]; then
-    exec sudo --preserve-env=KOLVAIN_MIRROR,CI "$0" "$@"
+    exec sudo --preserve-env=KOLVAIN_MIRROR,KOLVAIN_KEEP_SYSTEMS,KOLVAIN_SYSTEM_CACHE,KOLVAIN_PACKAGE_CHECK,CI "$0" "$@"
   fi
   if [[ -z ${KOLVAIN_SYSTEM_NS:-} ]]; then
     KOLVAIN_SYSTEM_NS=1 exec unshare --mount --propagation private "$0" "$@"
