@@ -10,7 +10,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/bench/measure.sh"
 bench_programs "$@"
-command -v openbox >/dev/null || { echo "no openbox: scripts/deps.sh --test installs it" >&2; exit 1; }
+command -v openbox >/dev/null || { echo "no openbox: scripts/deps --test installs it" >&2; exit 1; }
 settle_seconds=5
 play_seconds=${PLAY_SECONDS:-20}  # shorter only to try the script out
 

@@ -3,7 +3,7 @@
 # cases are not listed at build time: that would start Wine for every program and case).
 set(googletest_source /usr/src/googletest)
 if(NOT EXISTS ${googletest_source}/CMakeLists.txt)
-  message(FATAL_ERROR "GoogleTest's sources are missing: scripts/deps.sh --windows installs them")
+  message(FATAL_ERROR "GoogleTest's sources are missing: scripts/deps --windows installs them")
 endif()
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)

@@ -6,7 +6,7 @@
 
 windows_build() {
   local build=${1:-build-windows} jobs native res music targets
-  scripts/deps.sh --windows
+  scripts/deps --windows
   jobs=$(nproc)
   (( jobs > 2 )) && jobs=2
 

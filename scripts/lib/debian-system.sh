@@ -1,6 +1,8 @@
 # Fresh minimal Debian systems in a folder (debootstrap --variant=minbase), for the checks
 # that install and run the game on other releases. Sourced, not run:
-#   source scripts/debian-system.sh
+#   source scripts/lib/debian-system.sh
+#   system_private_mounts "$@"       first: the script goes on as root in a namespace of its own
+#   system_tools [PACKAGE...]        installs debootstrap (and the packages named) where missing
 #   system_new DIR RELEASE [CACHE]   makes the system; CACHE keeps downloaded packages
 #   in_system DIR COMMAND...         runs a command in it as root, with a clean environment
 #   system_remove DIR                unmounts what system_new mounted and removes the folder
@@ -8,13 +10,13 @@
 # mounted here reaches the host. KOLVAIN_MIRROR overrides the Debian mirror taken from this
 # machine's apt sources.
 
-system_fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 # Re-runs the calling script in a mount namespace of its own, as root: the systems' mounts
 # never reach the host and go away with the script, whatever happens. Call it with "$@".
 system_private_mounts() {
   if [[ $(id -u) -ne 0 ]]; then
-    exec sudo --preserve-env=KOLVAIN_MIRROR,CI "$0" "$@"
+    exec sudo --preserve-env=KOLVAIN_MIRROR,KOLVAIN_KEEP_SYSTEMS,KOLVAIN_SYSTEM_CACHE,KOLVAIN_PACKAGE_CHECK,CI "$0" "$@"
   fi
   if [[ -z ${KOLVAIN_SYSTEM_NS:-} ]]; then
     KOLVAIN_SYSTEM_NS=1 exec unshare --mount --propagation private "$0" "$@"
@@ -23,15 +25,7 @@ system_private_mounts() {
 
 # Installs the host's tools for making systems, where missing.
 system_tools() {
-  local missing=() p
-  for p in debootstrap "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
-  if [[ ${#missing[@]} -gt 0 ]]; then
-    echo "Installing: ${missing[*]}"
-    DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-  fi
+  install_missing debootstrap "$@"
 }
 
 # The Debian mirror this machine uses (one-line or deb822 sources), else Debian's own.
@@ -74,7 +68,7 @@ system_new() {
     cache_opt=(--cache-dir="$(realpath "$cache")")
   fi
   debootstrap --variant=minbase "${cache_opt[@]}" "$release" "$dir" "$mirror" >"$log" 2>&1 \
-    || { tail -n 20 "$log" >&2; rm -f "$log"; system_fail "debootstrap $release failed"; }
+    || { tail -n 20 "$log" >&2; rm -f "$log"; fail "debootstrap $release failed"; }
   rm -f "$log"
   case $release in
     testing|unstable|sid)
@@ -99,7 +93,7 @@ system_new() {
     system_bind "$dir" "$(realpath "$cache")" /var/cache/apt/archives --bind
   fi
   cp /etc/resolv.conf "$dir/etc/resolv.conf" 2>/dev/null || true
-  in_system "$dir" apt-get update -qq >/dev/null || system_fail "apt-get update in $release failed"
+  in_system "$dir" apt-get update -qq >/dev/null || fail "apt-get update in $release failed"
 }
 
 in_system() {
