@@ -1,15 +1,18 @@
 // Sound on Windows, as the system's own media player does it: music through the media control
-// interface (MP3 on the `mpegvideo` device), the row sound through PlaySoundW.
+// interface (MP3 on the `mpegvideo` device), the row sound through PlaySoundW. The game spells its
+// paths as Windows does, so they go to the system as they stand.
 #include "Win32.h"
 
 #include <mmsystem.h>
+
+#include <algorithm>
+#include <vector>
+
 #include "base/Exception.h"
 #include "platform/Audio.h"
 
 namespace kolvain::platform {
 namespace {
-
-unsigned nextAlias = 1;
 
 // Sends a command string; the media interface's error code, 0 when it went well.
 MCIERROR Send(const std::wstring& command, std::wstring* reply = nullptr)
@@ -30,73 +33,86 @@ std::string ErrorText(MCIERROR error)
     return win32::Utf8(text);
 }
 
-std::wstring Mode(const std::wstring& alias)
-{
-    std::wstring mode;
-    return Send(L"status " + alias + L" mode", &mode) == 0 ? mode : std::wstring();
-}
+class MciTrack;
+
+// The open tracks, so that CloseAudio lets go of them all, and the one that has the music stream.
+std::vector<MciTrack*> openTracks;
+MciTrack* musicStream = nullptr;
+unsigned nextAlias = 1;
+
+// One file open on a device of the media interface, known to it by an alias of its own.
+class MciTrack final : public AudioTrack {
+public:
+    explicit MciTrack(const std::string& path) : alias_(L"kolvain" + std::to_wstring(nextAlias++))
+    {
+        if (const MCIERROR error = Send(L"open \"" + win32::Wide(path) + L"\" type mpegvideo alias " + alias_);
+            error != 0)
+            throw Exception(ErrorText(error));
+        open_ = true;
+        openTracks.push_back(this);
+    }
+
+    ~MciTrack() override
+    {
+        Release();
+        std::erase(openTracks, this);
+    }
+
+    void Play() override
+    {
+        if (!open_)
+            return;
+        if (musicStream != nullptr && musicStream != this)
+            musicStream->Stop(); // one music stream: the track that had it stays where it was
+        musicStream = this;
+        // A track played to its end starts over.
+        std::wstring position, length;
+        if (Send(L"status " + alias_ + L" position", &position) == 0 &&
+            Send(L"status " + alias_ + L" length", &length) == 0 && !length.empty() && position == length)
+            Send(L"seek " + alias_ + L" to start");
+        if (const MCIERROR error = Send(L"play " + alias_); error != 0)
+            throw Exception(ErrorText(error));
+    }
+
+    void Stop() noexcept override
+    {
+        if (open_)
+            Send(L"stop " + alias_);
+    }
+
+    TrackMode Mode() const noexcept override
+    {
+        if (!open_)
+            return TrackMode::NotOpen;
+        std::wstring mode;
+        return Send(L"status " + alias_ + L" mode", &mode) == 0 && mode == L"playing" ? TrackMode::Playing
+                                                                                     : TrackMode::Stopped;
+    }
+
+    // Closes the system's device; the track stays, NotOpen.
+    void Release() noexcept
+    {
+        if (!open_)
+            return;
+        Send(L"close " + alias_);
+        open_ = false;
+        if (musicStream == this)
+            musicStream = nullptr;
+    }
+
+private:
+    std::wstring alias_;
+    bool open_ = false;
+};
 
 } // namespace
 
-// The SDL back end reads ahead of its decoder; the media interface reads for itself.
-struct AudioTrack::ReadAhead {};
-
-AudioTrack::AudioTrack(const std::string& path)
+std::unique_ptr<AudioTrack> OpenTrack(const std::string& path)
 {
-    // The device's alias is kept where the file's name would be; the handle only marks the
-    // track open, as the contract's IsOpen reads it.
-    const std::wstring alias = L"kolvain" + std::to_wstring(nextAlias++);
-    const MCIERROR error = Send(L"open \"" + win32::Wide(path) + L"\" type mpegvideo alias " + alias);
-    if (error != 0)
-        throw Exception(ErrorText(error));
-    path_ = win32::Utf8(alias.c_str());
-    decoder_ = reinterpret_cast<mpg123_handle_struct*>(this);
+    return std::make_unique<MciTrack>(path);
 }
 
-AudioTrack::~AudioTrack()
-{
-    Release();
-}
-
-void AudioTrack::Release() noexcept
-{
-    if (decoder_ == nullptr)
-        return;
-    Send(L"close " + win32::Wide(path_));
-    decoder_ = nullptr;
-}
-
-void AudioTrack::Play()
-{
-    if (decoder_ == nullptr)
-        return;
-    const std::wstring alias = win32::Wide(path_);
-    // A track played to its end starts over.
-    std::wstring position, length;
-    if (Send(L"status " + alias + L" position", &position) == 0 && Send(L"status " + alias + L" length", &length) == 0 &&
-        !length.empty() && position == length)
-        Send(L"seek " + alias + L" to start");
-    if (const MCIERROR error = Send(L"play " + alias); error != 0)
-        throw Exception(ErrorText(error));
-}
-
-void AudioTrack::Stop() noexcept
-{
-    if (decoder_ != nullptr)
-        Send(L"stop " + win32::Wide(path_));
-}
-
-bool AudioTrack::Playing() const noexcept
-{
-    return decoder_ != nullptr && Mode(win32::Wide(path_)) == L"playing";
-}
-
-int AudioTrack::Decode(std::int16_t*, int) noexcept
-{
-    return 0; // the media interface decodes and plays on its own
-}
-
-void PlaySoundFile(const char* path)
+void PlaySoundFile(const std::string& path)
 {
     // Asynchronous, from the file; a missing file plays the system's default sound, and a
     // new call cuts off the one still sounding.
@@ -104,30 +120,16 @@ void PlaySoundFile(const char* path)
     PlaySoundW(file.c_str(), nullptr, SND_FILENAME | SND_ASYNC);
 }
 
-void PreloadSoundFile(const char*)
+void PreloadSoundFile(const std::string&)
 {
     // The system reads the file at each play.
-}
-
-TSoundFileState SoundFileState(const char*)
-{
-    return TSoundFileState::NotTried; // nothing is loaded ahead here
-}
-
-bool SoundFilePlaying() noexcept
-{
-    return false; // the system's sound player does not tell
 }
 
 void CloseAudio() noexcept
 {
     PlaySoundW(nullptr, nullptr, 0);
-    Send(L"close all");
-}
-
-std::string NativePath(const std::string& gamePath)
-{
-    return gamePath; // the game spells its paths as Windows does
+    for (MciTrack* track : openTracks)
+        track->Release();
 }
 
 } // namespace kolvain::platform
