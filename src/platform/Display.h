@@ -59,8 +59,11 @@ struct Event {
         MouseMove,
         // The window now shows on a display of another scale (a monitor of another
         // density): pixelsPerInch holds the new scale, as DesktopPixelsPerInch gives
-        // it. The program lays the window out anew and Resizes it. Optional: a back
-        // end whose windows keep the desktop's one scale never sends it.
+        // it. The program lays the window out anew and Resizes it, in the dispatch
+        // of the event. Returned by WaitEvent like the others: a back end that learns
+        // of it inside a loop of its own (a window dragged by its title bar) holds it
+        // until then. Optional: a back end whose windows keep the desktop's one scale
+        // never sends it.
         ScaleChanged,
     };
     Type type = Type::Quit;
