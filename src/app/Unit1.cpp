@@ -33,6 +33,7 @@ void TForm1::LayOut()
     // Laid out in design pixels at 96 per inch and scaled as a whole; the
     // paint box's width is what the two panels leave, so nothing overlaps.
     // On a scaled desktop the playfield is painted at its usual size and enlarged.
+    // Laid out again at a new scale, the labels keep the values the game gave them.
     const int left = Scale(185);
     const int right = Scale(92);
     const int paintWidth = Scale(PlayfieldDesignWidth);
@@ -68,7 +69,7 @@ void TForm1::LayOut()
         place.Label.Font = valueFont;
         place.Label.Alignment = place.Alignment;
         place.Label.SetBounds(Scale(place.Left), Scale(place.Top), Scale(place.Width), 0);
-        place.Label.SetCaption(place.Caption);
+        place.Label.SetCaption(place.Label.Caption().empty() ? place.Caption : place.Label.Caption());
     }
     Label7.SetParent(GroupBox1);
     Label7.Font = Font;

@@ -64,7 +64,7 @@ private:
     void PlayIntroMusic() override;
     void ShowMessage(const char* text, const char* title) override;
 
-    void LayOut();
+    void LayOut() override;
 
     Game game_;
     Random random_; // seeded with 1 as the process starts

@@ -57,12 +57,21 @@ struct Event {
         MouseDown,  // left button, at (X, Y) in client coordinates
         MouseUp,
         MouseMove,
+        // The window now shows on a display of another scale (a monitor of another
+        // density): pixelsPerInch holds the new scale, as DesktopPixelsPerInch gives
+        // it. The program lays the window out anew and Resizes it, in the dispatch
+        // of the event. Returned by WaitEvent like the others: a back end that learns
+        // of it inside a loop of its own (a window dragged by its title bar) holds it
+        // until then. Optional: a back end whose windows keep the desktop's one scale
+        // never sends it.
+        ScaleChanged,
     };
     Type type = Type::Quit;
     std::uint32_t window = 0;
     int key = 0;
     int x = 0;
     int y = 0;
+    int pixelsPerInch = 0; // ScaleChanged
 };
 
 // Waits for the next event for at most timeout ms, or for ever without one.
@@ -106,6 +115,11 @@ public:
     // The memory may move whenever the window system resizes the window: ask
     // again before each use.
     std::uint32_t* Pixels() noexcept;
+    // Gives the picture a new size, the window's client area with it, in place. Asked
+    // only after ScaleChanged, so a back end that never sends that event needs it for
+    // nothing more than keeping its word. What the window showed is gone: Pixels may
+    // move, and the program Presents the whole picture at the new size next.
+    void Resize(int width, int height);
 
     struct Impl;
 

@@ -102,6 +102,11 @@ struct TApplication::Events {
                 app.Protect([&] { Mouse(*form, event); });
             }
             break;
+        case Type::ScaleChanged:
+            if (form != nullptr) {
+                app.Protect([&] { form->ChangeScale(event.pixelsPerInch); });
+            }
+            break;
         }
     }
 
@@ -138,9 +143,18 @@ void TApplication::Initialize(const std::string& executablePath)
     platform::PrepareFonts({{WidgetFontName, false}, {WidgetFontName, true}});
     platform::OpenDisplay();
     initialized_ = true;
-    const int quarters = ScaleQuarters(platform::DesktopPixelsPerInch());
-    zoom_ = quarters % 4 == 0 ? quarters / 4 : 1;
-    pixelsPerInch_ = quarters % 4 == 0 ? UsualPixelsPerInch : UsualPixelsPerInch * quarters / 4;
+    const FormScale scale = ScaleFor(platform::DesktopPixelsPerInch());
+    pixelsPerInch_ = scale.PixelsPerInch;
+    zoom_ = scale.Zoom;
+}
+
+TApplication::FormScale TApplication::ScaleFor(int desktopPixelsPerInch) noexcept
+{
+    const int quarters = ScaleQuarters(desktopPixelsPerInch);
+    if (quarters % 4 == 0) {
+        return {UsualPixelsPerInch, quarters / 4};
+    }
+    return {UsualPixelsPerInch * quarters / 4, 1};
 }
 
 void TApplication::AdoptForm(std::unique_ptr<TForm> form)
@@ -219,6 +233,15 @@ void TApplication::FormShown(TForm& form)
 void TApplication::FormHidden(TForm& form) noexcept
 {
     std::erase(shown_, &form);
+}
+
+void TApplication::FormScaled(TForm& form) noexcept
+{
+    // Boxes open over the main window, on its display, and so at its scale.
+    if (&form == mainForm_) {
+        pixelsPerInch_ = form.PixelsPerInch();
+        zoom_ = form.Zoom();
+    }
 }
 
 TForm* TApplication::FormOfWindow(std::uint32_t windowId) const noexcept

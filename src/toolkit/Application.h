@@ -37,6 +37,14 @@ public:
     // The desktop's scale where it is a whole factor (2 on a 2x desktop), else 1.
     // Zoomed forms are enlarged crisp, pixel for pixel.
     int Zoom() const noexcept { return zoom_; }
+    // The layout scale and zoom above for a desktop of this many pixels per inch (0 when
+    // nothing tells): the one rule for forms made at start-up and laid out anew later.
+    struct FormScale {
+        int PixelsPerInch;
+        int Zoom;
+        bool operator==(const FormScale&) const = default;
+    };
+    static FormScale ScaleFor(int desktopPixelsPerInch) noexcept;
     TimerQueue& Timers() noexcept { return timers_; }
 
     // Creates a form, the first one being the main form, and runs its OnCreate:
@@ -66,6 +74,8 @@ public:
     // Forms report their windows here, so that events find them.
     void FormShown(TForm& form);
     void FormHidden(TForm& form) noexcept;
+    // A form laid out anew at another scale: the main form's is the scale of forms made later.
+    void FormScaled(TForm& form) noexcept;
 
     // Shows a modal box, a window of its own over the main form, and returns when
     // it is answered. Meanwhile the timers go on and the forms ignore the

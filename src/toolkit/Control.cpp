@@ -21,6 +21,12 @@ TControl::~TControl()
 
 void TControl::SetParent(TControl& parent)
 {
+    if (parent_ == &parent) {
+        return;
+    }
+    if (parent_ != nullptr) {
+        std::erase(parent_->children_, this);
+    }
     parent_ = &parent;
     parent.children_.push_back(this);
 }

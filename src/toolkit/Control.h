@@ -16,7 +16,8 @@ public:
     TControl(const TControl&) = delete;
     TControl& operator=(const TControl&) = delete;
 
-    // Places the control on parent, above the children it already has.
+    // Places the control on parent, above the children it already has; a control
+    // already there stays where it is, so a layout may run again.
     void SetParent(TControl& parent);
     TControl* Parent() const noexcept { return parent_; }
     const std::vector<TControl*>& Children() const noexcept { return children_; }

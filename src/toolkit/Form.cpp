@@ -73,7 +73,8 @@ void TForm::SetClientSize(int width, int height)
 bool TForm::TakeBuffer()
 {
     if (std::uint32_t* pixels = window_->Pixels()) {
-        if (buffer_.Lent() && buffer_.Data() == pixels) {
+        if (buffer_.Lent() && buffer_.Data() == pixels && buffer_.Width() == Width() &&
+            buffer_.Height() == Height()) {
             return false;
         }
         buffer_.Lend(pixels, Width(), Height());
@@ -109,9 +110,44 @@ void TForm::Close()
     application_.FormClosed(*this);
 }
 
+void TForm::ChangeScale(int desktopPixelsPerInch)
+{
+    const TApplication::FormScale scale = TApplication::ScaleFor(desktopPixelsPerInch);
+    if (scale == TApplication::FormScale{pixelsPerInch_, zoom_}) {
+        return;
+    }
+    pixelsPerInch_ = scale.PixelsPerInch;
+    zoom_ = scale.Zoom;
+    application_.FormScaled(*this);
+    {
+        // The controls' own redraws would compose into a window of the old size.
+        struct Quiet {
+            bool& LayingOut;
+            ~Quiet() { LayingOut = false; }
+        } quiet{layingOut_};
+        layingOut_ = true;
+        LayOut();
+    }
+    if (captured_ != nullptr) {
+        capturedRect_ = captured_->FormRect();
+    }
+    if (window_ == nullptr) {
+        return;
+    }
+    window_->Resize(Width(), Height());
+    TakeBuffer();
+    if (!onScreen_) {
+        missed_ = true; // composed whole when shown again
+        return;
+    }
+    const TRect all{0, 0, Width(), Height()};
+    ComposeAll(all);
+    window_->Present(buffer_, all);
+}
+
 void TForm::Redraw(TRect r)
 {
-    if (window_ == nullptr) {
+    if (window_ == nullptr || layingOut_) {
         return;
     }
     if (!onScreen_) {

@@ -34,16 +34,21 @@ public:
     std::function<void()> OnCreate;
     std::function<void(int key)> OnKeyDown; // virtual-key code
 
-    // The layout scale, fixed when the form is created: device pixels per 96
-    // design pixels, before the zoom.
+    // The layout scale, set when the form is created and by ChangeScale: device
+    // pixels per 96 design pixels, before the zoom.
     int PixelsPerInch() const noexcept { return pixelsPerInch_; }
-    // The whole factor everything is enlarged by, fixed when the form is created.
+    // The whole factor everything is enlarged by, set with the scale.
     int Zoom() const noexcept { return zoom_; }
     // Design pixels (or a font height) at 96 per inch to device pixels: rounded
     // half away from zero at the scale, then zoomed.
     int Scale(int design) const noexcept;
     // Design pixels as Scale gives them on an unscaled desktop.
     static int UsualScale(int design) noexcept;
+    // The window went to a display of this many pixels per inch: at the scale the
+    // application's rule gives for it, the form is laid out anew (LayOut), its window
+    // takes the new size and the whole picture is composed and shown again. Nothing
+    // happens when the scale stays the same.
+    void ChangeScale(int desktopPixelsPerInch);
 
     // Fixed size: the client area never changes once the window is shown.
     void SetClientSize(int width, int height);
@@ -90,6 +95,13 @@ public:
     TForm* Form() noexcept override { return this; }
     void Paint(PixelBuffer& buffer, TRect r, TRect clip) override;
 
+protected:
+    // Sets the client size and places, sizes and captions the controls at the
+    // form's scale; a form calls it once it is made, and ChangeScale again. Controls
+    // keep what they show (a label's text), only fonts and places follow the scale.
+    // A form without one keeps its size at any scale.
+    virtual void LayOut() {}
+
 private:
     // Makes sure the picture has its memory, in the window where it can be;
     // true when that memory is new and so must be composed whole.
@@ -108,6 +120,7 @@ private:
     std::uint64_t pictureSerial_ = 0;
     TRect composing_{0, 0, 0, 0};
     bool onScreen_ = true;
+    bool layingOut_ = false; // nothing is composed until the window has the new size
     bool missed_ = false; // a redraw was skipped while hidden: the picture is out of date
     bool narrowed_ = false; // presentOnly_ replaces the composed rectangle on screen
     std::vector<TRect> presentOnly_;

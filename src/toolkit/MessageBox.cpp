@@ -24,21 +24,29 @@ std::string ExceptionText(const std::string& message)
 
 TMessageBox::TMessageBox(TApplication& application, const std::string& text, const std::string& caption,
                          TMsgIcon icon, int pixelsPerInch)
-    : TForm(application, pixelsPerInch), icon_(icon)
+    : TForm(application, pixelsPerInch), icon_(icon), text_(text)
 {
     Caption = caption;
     StayOnTop = true;
     Color = clBtnFace;
-    Font = {WidgetFontName, -Scale(12), false, clWindowText};
     OnKeyDown = [this](int key) { BoxKeyDown(key); };
+    if (icon == TMsgIcon::Error) {
+        IconBox.OnPaint = [this] { PaintIcon(); };
+    }
+    OkButton.OnClick = [this] { Close(); };
+    LayOut();
+}
 
+void TMessageBox::LayOut()
+{
+    Font = {WidgetFontName, -Scale(12), false, clWindowText};
     const int margin = Scale(12);
-    const int iconSize = icon == TMsgIcon::Error ? Scale(32) : 0;
+    const int iconSize = icon_ == TMsgIcon::Error ? Scale(32) : 0;
     const int gap = iconSize > 0 ? Scale(10) : 0;
     Message.SetParent(*this);
     Message.Font = Font;
     Message.WrapWidth = Scale(360);
-    Message.SetCaption(text);
+    Message.SetCaption(text_);
 
     const int bodyHeight = std::max(iconSize, Message.Height());
     const int buttonWidth = Scale(75);
@@ -50,7 +58,6 @@ TMessageBox::TMessageBox(TApplication& application, const std::string& text, con
     if (iconSize > 0) {
         IconBox.SetParent(*this);
         IconBox.SetBounds(margin, margin + (bodyHeight - iconSize) / 2, iconSize, iconSize);
-        IconBox.OnPaint = [this] { PaintIcon(); };
     }
     Message.SetBounds(margin + iconSize + gap, margin + (bodyHeight - Message.Height()) / 2, Message.Width(),
                       Message.Height());
@@ -58,7 +65,6 @@ TMessageBox::TMessageBox(TApplication& application, const std::string& text, con
     OkButton.Font = Font;
     OkButton.SetBounds((width - buttonWidth) / 2, height - margin - buttonHeight, buttonWidth, buttonHeight);
     OkButton.SetCaption("OK");
-    OkButton.OnClick = [this] { Close(); };
 }
 
 void TMessageBox::BoxKeyDown(int key)

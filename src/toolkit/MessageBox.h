@@ -34,10 +34,12 @@ public:
     TSpeedButton OkButton;
 
 private:
+    void LayOut() override;
     void BoxKeyDown(int key);
     void PaintIcon();
 
     TMsgIcon icon_;
+    std::string text_;
     bool closed_ = false;
 };
 

@@ -242,6 +242,12 @@ void NativeWindow::Present(const PixelBuffer& picture, std::span<const TRect> pa
     }
 }
 
+void NativeWindow::Resize(int width, int height)
+{
+    // New memory, as a window system's resize gives: the old picture is gone.
+    TheDisplay().windows[impl_->Id].Picture = PixelBuffer(width, height);
+}
+
 std::uint32_t* NativeWindow::Pixels() noexcept
 {
     fake::WindowState& state = TheDisplay().windows[impl_->Id];

@@ -1,6 +1,8 @@
 // The main window: its layout, creation, handlers, game over and exit, on the dummy display.
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
+#include <tuple>
 
 #include "WindowPlayfield.h"
 #include "WindowTest.h"
@@ -186,6 +188,55 @@ TEST_F(MainWindowTest, GameOverBoxStopsGravityWhileTheStarsMoveAndInputWaits)
     ASSERT_NE(over, answerer.Boxes.end());
     EXPECT_EQ(over->Caption, "Kolvain");
     EXPECT_EQ(over->Icon, TMsgIcon::None);
+}
+
+// Moved to a display of 1.5x and back, the window is laid out, sized and painted as one
+// made there: everything but the playfield as a fresh form shows it, the playfield the
+// headless paint of this game enlarged to the new box.
+TEST_F(MainWindowTest, LaidOutAnewAtAnotherScaleAsIfMadeThere)
+{
+    TForm1& form = Create();
+    form.Show();
+    const bool lent = form.Buffer().Lent();
+    form.Label6.SetCaption("120"); // a score the game put there
+    const auto controls = [](TForm1& f) {
+        std::vector<TRect> rects{f.FormRect()};
+        for (const TControl* c : std::initializer_list<const TControl*>{
+                 &f.GroupBox1, &f.Label1, &f.Label2, &f.Label3, &f.Label4, &f.Label5, &f.Label6, &f.Label7,
+                 &f.PaintBox1, &f.GroupBox2, &f.SpeedButton1, &f.SpeedButton2, &f.SpeedButton3, &f.Label8}) {
+            rects.push_back(c->FormRect());
+        }
+        return rects;
+    };
+    for (const auto& [pixelsPerInch, width, height] : {std::tuple{144, 987, 696}, std::tuple{96, 657, 464}}) {
+        SCOPED_TRACE(pixelsPerInch);
+        form.ChangeScale(pixelsPerInch);
+        EXPECT_EQ(form.ClientWidth(), width);
+        EXPECT_EQ(form.ClientHeight(), height);
+        EXPECT_EQ(form.Buffer().Lent(), lent) << "the window's own memory, at the new size";
+        EXPECT_EQ(form.Label6.Caption(), "120") << "the score stays";
+        TForm1 fresh(app);
+        fresh.Label6.SetCaption("120");
+        fresh.Show();
+        EXPECT_EQ(controls(form), controls(fresh));
+        EXPECT_EQ(form.Label1.Font.Height, fresh.Label1.Font.Height);
+        EXPECT_EQ(form.SpeedButton1.Font.Height, fresh.SpeedButton1.Font.Height);
+        const TRect box = form.PaintBox1.FormRect();
+        PixelBuffer expected = fresh.Buffer();
+        PixelBuffer headless(form.PaintBox1.PaintWidth(), form.PaintBox1.PaintHeight());
+        Canvas canvas(headless);
+        PaintPlayfield(canvas, headless.Width(), headless.Height(), form.GameState(), form.Stars());
+        BlitEnlarged(expected, box, headless, box);
+        ASSERT_EQ(form.Buffer().Width(), expected.Width());
+        ASSERT_EQ(form.Buffer().Height(), expected.Height());
+        for (int y = 0; y < expected.Height(); ++y) {
+            ASSERT_EQ(std::memcmp(expected.Data() + static_cast<std::size_t>(y) * expected.Width(),
+                                  form.Buffer().Data() + static_cast<std::size_t>(y) * expected.Width(),
+                                  static_cast<std::size_t>(expected.Width()) * 4),
+                      0)
+                << "row " << y;
+        }
+    }
 }
 
 TEST_F(MainWindowTest, ExitEndsTheApplication)

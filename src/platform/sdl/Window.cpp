@@ -174,6 +174,31 @@ void NativeWindow::Present(const PixelBuffer& picture, std::span<const TRect> pa
     }
 }
 
+void NativeWindow::Resize(int width, int height)
+{
+    Impl& impl = *impl_;
+    if (width == impl.Width && height == impl.Height) {
+        return;
+    }
+    // The way of presenting is chosen again for the new size, as for a new window.
+    impl.Frames.reset();
+    if (impl.Texture != nullptr) {
+        SDL_DestroyTexture(impl.Texture);
+        impl.Texture = nullptr;
+    }
+    if (impl.Renderer != nullptr) {
+        SDL_DestroyRenderer(impl.Renderer);
+        impl.Renderer = nullptr;
+    }
+    impl.Width = width;
+    impl.Height = height;
+    impl.Whole = {0, 0, width, height};
+    impl.Framed = {-1, -1};
+    const WindowRequest request = RequestForOutput(width, height, 0);
+    SDL_SetWindowSize(impl.Window, request.Width, request.Height);
+    ChoosePresenting(impl, request);
+}
+
 std::uint32_t* NativeWindow::Pixels() noexcept
 {
     if (impl_->Frames != nullptr) {
