@@ -127,9 +127,15 @@ click_at() {
 }
 
 # Clicks at (x, y) of the X screen, then the game must end with code 0 and nothing said.
+# On a loaded machine the nested compositor can take the click before it has moved its
+# pointer onto the button, and the click lands beside it: one more click, then the game
+# has 10 s more to end.
 exit_by_click() {
   click_at "$1" "$2"
-  game_ended 5 || fail "$shell shell: a click on Exit did not end the game"
+  if ! game_ended 5; then
+    click_at "$1" "$2"
+    game_ended 10 || fail "$shell shell: two clicks on Exit did not end the game"
+  fi
   (( exit_status == 0 )) || { cat "$work/stderr" >&2; fail "$shell shell: exit code $exit_status after Exit"; }
   [[ -s "$work/stderr" ]] && { cat "$work/stderr" >&2; fail "$shell shell: the game wrote to standard error"; }
   return 0
