@@ -3,33 +3,9 @@
 # of the test's own (one null sink), openbox, Wine's server of the prefix ended on exit, and the
 # windows found by title.
 
-pulse=$work/pulse
-server_pid=
+# The sound server: pulse.sh's (Wine's own sound driver finds it through PULSE_SERVER too).
+source "$(dirname "${BASH_SOURCE[0]}")/pulse.sh"
 wm_pid=
-mkdir -p "$pulse/home"
-chmod 700 "$pulse"
-export PULSE_SERVER=unix:$pulse/native PULSE_COOKIE=$pulse/cookie
-
-streams() {
-  local list
-  list=$(pactl list short sink-inputs 2>/dev/null) || return 1
-  grep -c . <<<"$list" || true
-}
-
-start_server() {
-  env -i PATH="$PATH" HOME="$pulse/home" XDG_RUNTIME_DIR="$pulse" XDG_CONFIG_HOME="$pulse/home" \
-      PULSE_RUNTIME_PATH="$pulse/runtime" PULSE_STATE_PATH="$pulse/state" \
-      pulseaudio -n --daemonize=no --system=no --use-pid-file=no --exit-idle-time=-1 --disallow-exit \
-      --log-target=file:"$pulse/log" --load=module-null-sink \
-      --load="module-native-protocol-unix socket=$pulse/native auth-anonymous=1" &
-  server_pid=$!
-  for _ in $(seq 200); do
-    streams >/dev/null && return 0
-    kill -0 "$server_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  return 1
-}
 
 stop_all() {
   [[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null
