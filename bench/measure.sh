@@ -11,10 +11,10 @@ bench_programs() {
   [[ -x "$game" ]] || { echo "no game at $game: build it first" >&2; exit 1; }
   [[ -x "$floor" ]] || { echo "no floor at $floor: build the kolvain-window-floor target" >&2; exit 1; }
   [[ -d "$build/res" ]] || { echo "no soundtrack in $build/res: build with KOLVAIN_MUSIC=ON or KOLVAIN_RES_DIR" >&2; exit 1; }
-  # shellcheck source=SCRIPTDIR/../tests/e2e/xserver.sh
-  source "$root/tests/e2e/xserver.sh"
-  # shellcheck source=SCRIPTDIR/../tests/e2e/screen.sh
-  source "$root/tests/e2e/screen.sh"  # the play button's place
+  # shellcheck source=SCRIPTDIR/../scripts/lib/xserver.sh
+  source "$root/scripts/lib/xserver.sh"
+  # shellcheck source=SCRIPTDIR/../scripts/lib/screen.sh
+  source "$root/scripts/lib/screen.sh"  # the play button's place
 }
 
 # CPU ticks of all its threads, the ended ones included; of its first thread, the one that

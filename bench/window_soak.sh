@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 sanitized=$(realpath "$1")
 normal=$(realpath "$2")
 seconds=${3:-130}
-source "$root/tests/e2e/xserver.sh"
+source "$root/scripts/lib/xserver.sh"
 game=
 cleanup() {
   [[ -n $game ]] && kill "$game" 2>/dev/null || true
@@ -18,8 +18,8 @@ cleanup() {
 trap cleanup EXIT
 start_xserver
 
-# shellcheck source=SCRIPTDIR/../tests/e2e/screen.sh
-source "$root/tests/e2e/screen.sh"  # the buttons' places
+# shellcheck source=SCRIPTDIR/../scripts/lib/screen.sh
+source "$root/scripts/lib/screen.sh"  # the buttons' places
 
 find_window() {
   for _ in $(seq 200); do

@@ -11,10 +11,10 @@ build=$(realpath "${1:-build-windows}")
 runs=${2:-7}
 wine_run=$PWD/cmake/wine-run
 prefix=$build/wine
-here=$PWD/tests/e2e
-source "$here/xserver.sh"
-source "$here/game.sh"
-source "$here/wine.sh"
+lib=$PWD/scripts/lib
+source "$lib/xserver.sh"
+source "$lib/game.sh"
+source "$lib/wine.sh"
 res=$(sed -n 's/^KOLVAIN_RES_DIR:PATH=//p' "$build/CMakeCache.txt")
 
 start_server || fail "pulseaudio does not start"

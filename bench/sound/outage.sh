@@ -10,11 +10,10 @@ build=$(realpath "$1")
 runs=${RUNS:-7}
 each=${SECONDS_EACH:-6}
 game=$build/kolvain
-source "$root/tests/e2e/xserver.sh"
-source "$root/tests/e2e/game.sh"
-source "$root/tests/e2e/screen.sh"
-source "$root/tests/e2e/main_window.sh"
-source "$root/tests/e2e/pulse.sh"
+source "$root/scripts/lib/xserver.sh"
+source "$root/scripts/lib/game.sh"
+source "$root/scripts/lib/screen.sh"
+source "$root/scripts/lib/pulse.sh"
 extra_cleanup=stop_server
 export KOLVAIN_SOUND_TRACE=1
 hz=$(getconf CLK_TCK)

@@ -6,9 +6,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 runs=${RUNS:-7}
-source "$root/tests/e2e/xserver.sh"
-# shellcheck source=SCRIPTDIR/../../tests/e2e/screen.sh
-source "$root/tests/e2e/screen.sh"  # the play button's place
+source "$root/scripts/lib/xserver.sh"
+# shellcheck source=SCRIPTDIR/../../scripts/lib/screen.sh
+source "$root/scripts/lib/screen.sh"  # the play button's place
 work=$(mktemp -d)
 game_pid=
 cleanup() {

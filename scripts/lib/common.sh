@@ -1,6 +1,7 @@
 # What the project's scripts share. Sourced, not run (from a script in scripts/):
 #   source "$(dirname "$0")/lib/common.sh"
-#   fail MESSAGE...              says "FAIL: MESSAGE" on standard error and exits 1
+#   fail MESSAGE...              says "FAIL: MESSAGE" on standard error and exits 1 (with
+#                                "FAIL (CONTEXT): ..." when fail_context is set: which part failed)
 #   as_root COMMAND...           runs a command as root: through sudo when not root already
 #   apt_get ARGUMENT...          apt-get as root, never asking, waiting for another apt of
 #                                this machine to finish instead of failing at once
@@ -8,7 +9,10 @@
 #                                without their recommended ones (the package lists are
 #                                brought up to date first, once a run)
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  echo "FAIL${fail_context:+ ($fail_context)}: $*" >&2
+  exit 1
+}
 
 as_root() {
   if [[ $(id -u) -eq 0 ]]; then

@@ -10,9 +10,9 @@ set -euo pipefail
 game=$(realpath "$1")
 res=${2:-}
 here=$(dirname "$(realpath "$0")")
-source "$here/xserver.sh"
-source "$here/game.sh"
-source "$here/screen.sh"  # the window's size and the buttons' places
+source "$here/../../scripts/lib/xserver.sh"
+source "$here/../../scripts/lib/game.sh"
+source "$here/../../scripts/lib/screen.sh"  # the window's size and the buttons' places
 
 # The left group box: its place and size in the picture, as "LEFT TOP WIDTH HEIGHT".
 panel="0 0 231 462"

@@ -8,24 +8,19 @@ set -euo pipefail
 game=$(realpath "$1")
 res=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
+source "$here/../../scripts/lib/parts.sh"
 entry=$here/../../data/org.kolvain.Kolvain.desktop
 parts=(identity killed box scale display_lost)
 
 if [[ $# -eq 2 ]]; then
-  failed=()
-  for part in "${parts[@]}"; do
-    bash "$0" "$game" "$res" "$part" || failed+=("$part")
-  done
-  [[ ${#failed[@]} -eq 0 ]] || { echo "FAIL: ${failed[*]}" >&2; exit 1; }
-  echo "PASS: ${parts[*]}"
-  exit 0
+  runs=("${parts[@]}")
+  run_parts "$game" "$res"
 fi
 part=$3
 
-source "$here/xserver.sh"
-source "$here/game.sh"
-source "$here/screen.sh"
-source "$here/main_window.sh"
+source "$here/../../scripts/lib/xserver.sh"
+source "$here/../../scripts/lib/game.sh"
+source "$here/../../scripts/lib/screen.sh"
 fail_context=$part
 
 # Waits up to $1 seconds for the game to end and sets status to its exit code.
@@ -39,20 +34,6 @@ ends_quietly() {
   wait_exit 5
   (( status == 0 )) || fail "exit code $status after the window was $1: $(cat "$work/stderr")"
   [[ ! -s "$work/stderr" ]] || fail "output after the window was $1: $(cat "$work/stderr")"
-}
-
-# Piece cells as "row,col" lines from a screenshot of the main window; on a scaled desktop the
-# picture is sampled down to the normal size first: piece_cells NAME [SCALE_IN_QUARTERS]
-piece_cells() {
-  local shot=$work/shot-$1.ppm quarters=${2:-4}
-  import -window "$win" -depth 8 "$shot"
-  (( quarters == 4 )) || convert "$shot" -sample "${window_width}x${window_height}!" "$shot"
-  python3 "$here/cells.py" "$shot"
-}
-
-click() {
-  xdotool mousemove --window "$win" "$1" "$2" click 1
-  sleep 0.3
 }
 
 # The window's class as task bars match it to the desktop entry, its icon, and the keypad's
@@ -77,15 +58,9 @@ part_identity() {
   tail -n +3 <<<"$icon" | awk '$1 < 4278190080 { bad = 1 } END { exit bad }' || fail "_NET_WM_ICON is not opaque"
 
   xset q | grep -q 'Num Lock: *off' || fail "Num Lock is on in the virtual server"
-  click "${start_button[@]}"
-  click "${pause_button[@]}"
-  local before after expected
-  before=$(piece_cells paused)
-  xdotool key KP_Left
-  sleep 0.3
-  after=$(piece_cells left)
-  expected=$(awk -F, '{print $1 "," $2 - 1}' <<<"$before")
-  [[ -n "$before" && "$after" == "$expected" ]] || fail "KP_Left moved $before to $after, expected $expected"
+  click "$win" "${start_button[@]}"
+  click "$win" "${pause_button[@]}"
+  left_moves_one_column KP_Left
 
   xdotool windowclose "$win"
   ends_quietly destroyed
@@ -104,7 +79,7 @@ part_killed() {
 part_box() {
   start_game ""
   wait_main_window
-  click "${start_button[@]}"
+  click "$win" "${start_button[@]}"
   local box=
   for _ in $(seq 50); do
     box=$(window_named "$(basename "$game")") && break
@@ -140,9 +115,9 @@ part_scale() {
        height >= window_height * quarters / 4 - 3 && height <= window_height * quarters / 4 + 3 )) \
       || fail "window is ${width}x$height at Xft.dpi $dpi, not about $((window_width * quarters / 4))x$((window_height * quarters / 4))"
     # shellcheck disable=SC2046
-    click $(scaled "$quarters" "${start_button[@]}")
+    click "$win" $(scaled "$quarters" "${start_button[@]}")
     # shellcheck disable=SC2046
-    click $(scaled "$quarters" "${pause_button[@]}")
+    click "$win" $(scaled "$quarters" "${pause_button[@]}")
     xdotool key --delay 30 --repeat 25 Down
     sleep 0.3
     cells=$(piece_cells "bottom-$dpi" "$quarters")

@@ -10,11 +10,10 @@ set -euo pipefail
 game=$(realpath "$1")
 res=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
-source "$here/xserver.sh"
-source "$here/game.sh"
-source "$here/screen.sh"
-source "$here/main_window.sh"
-source "$here/pulse.sh"
+source "$here/../../scripts/lib/xserver.sh"
+source "$here/../../scripts/lib/game.sh"
+source "$here/../../scripts/lib/screen.sh"
+source "$here/../../scripts/lib/pulse.sh"
 extra_cleanup=stop_server
 # The game tells on standard error how it waits for a sound device: the tries are counted.
 export KOLVAIN_SOUND_TRACE=1

@@ -27,9 +27,9 @@ if [[ -z ${KOLVAIN_WESTON_CRASH:-} ]]; then
   done
   exit 1
 fi
-source "$here/xserver.sh"
-source "$here/game.sh"
-source "$here/screen.sh"  # the window's size and the buttons' places
+source "$here/../../scripts/lib/xserver.sh"
+source "$here/../../scripts/lib/game.sh"
+source "$here/../../scripts/lib/screen.sh"  # the window's size and the buttons' places
 
 runtime=$(mktemp -d)  # the compositor's socket; mode 0700, as Wayland wants
 weston_pid=

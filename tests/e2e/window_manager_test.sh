@@ -10,6 +10,7 @@ set -euo pipefail
 game=$(realpath "$1")
 res=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
+source "$here/../../scripts/lib/parts.sh"
 parts=(focus buttons box close_under_box minimised)
 
 if [[ $# -eq 2 ]]; then
@@ -17,22 +18,14 @@ if [[ $# -eq 2 ]]; then
   for manager in openbox xfwm4; do
     for part in "${parts[@]}"; do runs+=("$part $manager"); done
   done
-  failed=()
-  for run in "${runs[@]}"; do
-    read -r part manager <<<"$run"
-    bash "$0" "$game" "$res" "$part" "$manager" || failed+=("$part/$manager")
-  done
-  [[ ${#failed[@]} -eq 0 ]] || { echo "FAIL: ${failed[*]}" >&2; exit 1; }
-  echo "PASS: ${runs[*]}"
-  exit 0
+  run_parts "$game" "$res"
 fi
 part=$3
 manager=${4:-openbox}
 
-source "$here/xserver.sh"
-source "$here/game.sh"
-source "$here/screen.sh"
-source "$here/main_window.sh"
+source "$here/../../scripts/lib/xserver.sh"
+source "$here/../../scripts/lib/game.sh"
+source "$here/../../scripts/lib/screen.sh"
 fail_context="$part under $manager"
 
 manager_pid=
@@ -72,17 +65,6 @@ wait_box() {
     sleep 0.1
   done
   fail "no box came up"
-}
-
-click() {
-  xdotool mousemove --window "$1" "$2" "$3" click 1
-  sleep 0.3
-}
-
-piece_cells() {
-  local shot=$work/shot-$1.ppm
-  import -window "$win" -depth 8 "$shot"
-  python3 "$here/cells.py" "$shot"
 }
 
 viewable() {
@@ -125,14 +107,7 @@ part_focus() {
     || fail "the focus is on $(xdotool getwindowfocus), not the game $win, once the other window closed"
   click "$win" "${start_button[@]}"
   click "$win" "${pause_button[@]}"
-  local before after expected
-  before=$(piece_cells paused)
-  xdotool key Left
-  sleep 0.3
-  after=$(piece_cells left)
-  expected=$(awk -F, '{print $1 "," $2 - 1}' <<<"$before")
-  [[ -n "$before" && "$after" == "$expected" ]] \
-    || fail "Left moved $before to $after, expected $expected (focus on $(xdotool getwindowfocus), game $win)"
+  left_moves_one_column Left
   [[ "$(xdotool getwindowfocus)" == "$win" ]] || fail "the focus is on $(xdotool getwindowfocus), not the game $win"
 }
 

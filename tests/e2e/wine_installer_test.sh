@@ -9,10 +9,10 @@ wine_run=$(realpath "$1")
 prefix=$(realpath -m "$2")
 setup=$(realpath "$3")
 here=$(dirname "$(realpath "$0")")
-source "$here/xserver.sh"
-source "$here/game.sh"
-source "$here/screen.sh"
-source "$here/wine.sh"
+source "$here/../../scripts/lib/xserver.sh"
+source "$here/../../scripts/lib/game.sh"
+source "$here/../../scripts/lib/screen.sh"
+source "$here/../../scripts/lib/wine.sh"
 
 drive=$prefix/drive_c
 folder="$drive/Program Files/KOLVAIN"

@@ -15,11 +15,11 @@ prefix=$(realpath -m "$2")
 exe=$(realpath "$3")
 res=$(realpath "$4")
 here=$(dirname "$(realpath "$0")")
-source "$here/xserver.sh"
-source "$here/game.sh"
-source "$here/screen.sh"
+source "$here/../../scripts/lib/xserver.sh"
+source "$here/../../scripts/lib/game.sh"
+source "$here/../../scripts/lib/screen.sh"
 
-source "$here/wine.sh"
+source "$here/../../scripts/lib/wine.sh"
 
 # Starts the game in a folder of its own: start_exe [RES]
 # The folder's name is not ASCII: the game finds res\ there through wide calls.

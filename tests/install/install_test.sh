@@ -12,7 +12,7 @@ cleanup() {
 trap cleanup EXIT
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$(realpath "$0")")/../../scripts/lib/common.sh"  # fail
 
 for f in bin/kolvain libexec/kolvain/kolvain share/man/man6/kolvain.6 share/kolvain/res/intro.mp3 share/kolvain/res/muzik1.mp3 \
          share/kolvain/res/s1.wav share/applications/org.kolvain.Kolvain.desktop \
