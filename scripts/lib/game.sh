@@ -1,6 +1,7 @@
-# What the tests of the real game share: sourced after xserver.sh and screen.sh, it makes a
-# scratch folder, cleans up the game, the X server (and whatever extra_cleanup names) on exit,
-# finds windows (main_window.sh), reads the falling piece and clicks.
+# What the tests of the real game share: sourced after xserver.sh, it makes a scratch folder,
+# cleans up the game, the X server (and whatever extra_cleanup names) on exit, finds windows
+# (main_window.sh), reads the falling piece (with tests/e2e/cells.py, and screen.sh's sizes on a
+# scaled desktop) and clicks.
 
 game_lib=$(dirname "${BASH_SOURCE[0]}")
 source "$game_lib/common.sh"  # fail, which names $fail_context, the part that failed, when set
