@@ -1,7 +1,16 @@
 // The Windows back end under Wine: the idle handler inside the system's own move loop, the media
-// errors in the system's words, and GDI text in masks.
+// errors in the system's words, GDI text in masks, and the main window laid out anew when the
+// system says its monitor's scale changed.
+// The game's own names of the virtual keys first: the system's header makes them macros.
+#include "AppTest.h"
+#include "app/Unit1.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
 
 #include <mmsystem.h>
@@ -11,6 +20,8 @@
 #include <algorithm>
 #include <numeric>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "base/Exception.h"
 #include "platform/Display.h"
@@ -135,6 +146,104 @@ TEST_F(Win32Test, TextIsDrawnIntoMasks)
     const TextImage wrapped = platform::RenderText(regular, 13, "Oyun Bitti! Oyun Bitti!", 60);
     EXPECT_LE(wrapped.Width, 60);
     EXPECT_GE(wrapped.Height, 2 * empty.Height);
+}
+
+// What the window shows in its client area, read back from the system as 32-bit pixels.
+std::vector<std::uint32_t> ClientPixels(HWND window, int width, int height)
+{
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    HDC screen = GetDC(window);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (section != nullptr) {
+        HGDIOBJ old = SelectObject(memory, section);
+        BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+        GdiFlush();
+        std::copy_n(static_cast<const std::uint32_t*>(bits), pixels.size(), pixels.begin());
+        SelectObject(memory, old);
+        DeleteObject(section);
+    }
+    DeleteDC(memory);
+    ReleaseDC(window, screen);
+    return pixels;
+}
+
+// The main window in an empty folder: the box for the missing intro is answered with Return.
+class Win32MainWindowTest : public AppTest {
+protected:
+    Win32MainWindowTest()
+        : answerer(app, 0, [] {
+              if (HWND box = FindWindowW(L"KolvainWindow", L"kolvain"))
+                  PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
+          })
+    {
+        app.Initialize("kolvain.exe");
+    }
+
+    BoxAnswerer answerer;
+};
+
+// Wine gives every monitor one scale, so the message that the window moved to a monitor of
+// another is posted: the window goes where the system suggested, its client area takes the
+// size of the layout at that scale, and the whole new picture is on screen.
+TEST_F(Win32MainWindowTest, LaidOutAnewWhenTheSystemSaysItsMonitorsScaleChanged)
+{
+    TForm1& form = app.CreateForm<TForm1>();
+    form.Show();
+    ASSERT_TRUE(RunUntil([&] { return app.ActiveBox() == nullptr; }, 10000));
+    HWND window = FindWindowW(L"KolvainWindow", L"KOLVAIN");
+    ASSERT_NE(window, nullptr);
+    form.Timer2.SetEnabled(false); // the stars stand still, so the screen can be compared
+
+    for (const auto& [pixelsPerInch, width, height] : {std::tuple{144, 987, 696}, std::tuple{96, 657, 464}}) {
+        SCOPED_TRACE(pixelsPerInch);
+        const int corner = pixelsPerInch / 12;
+        const RECT suggested{corner, corner, corner + width + 40, corner + height + 60};
+        ASSERT_TRUE(PostMessageW(window, WM_DPICHANGED, MAKEWPARAM(pixelsPerInch, pixelsPerInch),
+                                 reinterpret_cast<LPARAM>(&suggested)));
+        RECT client{};
+        EXPECT_TRUE(RunUntil([&] {
+            GetClientRect(window, &client);
+            return client.right == width && client.bottom == height;
+        })) << "client area " << client.right << " x " << client.bottom;
+        RunFor(200);
+        RECT outer{};
+        GetWindowRect(window, &outer);
+        EXPECT_EQ(outer.left, corner);
+        EXPECT_EQ(outer.top, corner);
+        ASSERT_EQ(form.ClientWidth(), width);
+        ASSERT_EQ(form.ClientHeight(), height);
+
+        // On screen: the form's new picture, all of it, the buttons at their new places.
+        const PixelBuffer& picture = form.Buffer();
+        ASSERT_EQ(picture.Width(), width);
+        ASSERT_EQ(picture.Height(), height);
+        const std::vector<std::uint32_t> shown = ClientPixels(window, width, height);
+        int differing = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                differing += (shown[static_cast<std::size_t>(y) * width + x] & 0xFFFFFFu) != (picture.At(x, y) & 0xFFFFFFu);
+            }
+        }
+        EXPECT_EQ(differing, 0) << "pixels on screen that are not the form's";
+        const TRect button = form.SpeedButton1.FormRect();
+        EXPECT_GT(button.Right, width / 2) << "Start is in the right-hand panel";
+        std::vector<std::uint32_t> colours;
+        for (int y = button.Top; y < button.Bottom; ++y) {
+            for (int x = button.Left; x < button.Right; ++x)
+                colours.push_back(shown[static_cast<std::size_t>(y) * width + x] & 0xFFFFFFu);
+        }
+        std::sort(colours.begin(), colours.end());
+        EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 4) << "Start is drawn with its caption";
+    }
 }
 
 } // namespace
