@@ -176,12 +176,28 @@ std::vector<std::uint32_t> ClientPixels(HWND window, int width, int height)
     return pixels;
 }
 
+// A window of the game's by its exact title: "KOLVAIN" for the main window, the program's
+// name for a box. The system's own search by title ignores case.
+HWND GameWindow(bool box)
+{
+    const std::wstring wanted = box ? L"kolvain" : L"KOLVAIN";
+    for (HWND w = FindWindowExW(nullptr, nullptr, L"KolvainWindow", nullptr); w != nullptr;
+         w = FindWindowExW(nullptr, w, L"KolvainWindow", nullptr)) {
+        wchar_t title[32] = {};
+        GetWindowTextW(w, title, 32);
+        if (title == wanted)
+            return w;
+    }
+    return nullptr;
+}
+
 // The main window in an empty folder: the box for the missing intro is answered with Return.
 class Win32MainWindowTest : public AppTest {
 protected:
     Win32MainWindowTest()
-        : answerer(app, 0, [] {
-              if (HWND box = FindWindowW(L"KolvainWindow", L"kolvain"))
+        : answerer(app, 0, [this] {
+              ++returns;
+              if (HWND box = GameWindow(true))
                   PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
           })
     {
@@ -189,6 +205,7 @@ protected:
     }
 
     BoxAnswerer answerer;
+    int returns = 0; // boxes answered with Return
 };
 
 // Wine gives every monitor one scale, so the message that the window moved to a monitor of
@@ -199,7 +216,7 @@ TEST_F(Win32MainWindowTest, LaidOutAnewWhenTheSystemSaysItsMonitorsScaleChanged)
     TForm1& form = app.CreateForm<TForm1>();
     form.Show();
     ASSERT_TRUE(RunUntil([&] { return app.ActiveBox() == nullptr; }, 10000));
-    HWND window = FindWindowW(L"KolvainWindow", L"KOLVAIN");
+    HWND window = GameWindow(false);
     ASSERT_NE(window, nullptr);
     form.Timer2.SetEnabled(false); // the stars stand still, so the screen can be compared
 
@@ -244,6 +261,45 @@ TEST_F(Win32MainWindowTest, LaidOutAnewWhenTheSystemSaysItsMonitorsScaleChanged)
         std::sort(colours.begin(), colours.end());
         EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 4) << "Start is drawn with its caption";
     }
+}
+
+// Alt+F4 on a box closes the box as the system does it (the key's default handling asks the
+// window to close), and the game goes on; the main window asked to close while a box is up
+// ends the game, box and all.
+TEST_F(Win32MainWindowTest, AltF4ClosesABoxAndClosingTheMainWindowUnderABoxEndsTheGame)
+{
+    HWND window = nullptr;
+    answerer.UpMs = 5000; // Return only when what is done below fails to close a box
+    std::size_t asked = 0;
+    answerer.WhileUp = [&](TMessageBox&) {
+        HWND box = GameWindow(true);
+        if (box == nullptr || asked == answerer.Boxes.size())
+            return;
+        asked = answerer.Boxes.size();
+        if (asked == 1) // the missing intro: Alt+F4, sent as the system sends it
+            PostMessageW(box, WM_SYSKEYDOWN, VK_F4, LPARAM{1} | LPARAM{KF_ALTDOWN} << 16);
+        else if (window != nullptr) // the missing level track: the main window asked to close
+            PostMessageW(window, WM_CLOSE, 0, 0);
+    };
+    TForm1& form = app.CreateForm<TForm1>();
+    form.Show();
+    ASSERT_TRUE(RunUntil([&] { return app.ActiveBox() == nullptr; }, 10000)) << "Alt+F4 left the box up";
+    ASSERT_EQ(answerer.Boxes.size(), 1u);
+    EXPECT_EQ(returns, 0) << "Alt+F4 did not close the box";
+    EXPECT_FALSE(app.Terminated()) << "closing the box ended the game";
+    EXPECT_EQ(GameWindow(true), nullptr) << "the box's window stays";
+    window = GameWindow(false);
+    ASSERT_NE(window, nullptr);
+
+    // Start opens the level's track, which is missing too: a box over the main window.
+    const TRect start = form.SpeedButton1.FormRect();
+    const LPARAM at = MAKELPARAM((start.Left + start.Right) / 2, (start.Top + start.Bottom) / 2);
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(window, WM_LBUTTONUP, 0, at);
+    EXPECT_TRUE(RunUntil([&] { return app.Terminated(); }, 10000)) << "the game goes on";
+    ASSERT_EQ(answerer.Boxes.size(), 2u) << "Start raised no box";
+    EXPECT_EQ(returns, 0) << "the main window's close left the box up";
+    EXPECT_EQ(app.ActiveBox(), nullptr);
 }
 
 } // namespace
