@@ -4,6 +4,7 @@
 // The game's own names of the virtual keys first: the system's header makes them macros.
 #include "AppTest.h"
 #include "app/Unit1.h"
+#include "sound/Music.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <numeric>
 #include <string>
 #include <tuple>
@@ -300,6 +303,67 @@ TEST_F(Win32MainWindowTest, AltF4ClosesABoxAndClosingTheMainWindowUnderABoxEndsT
     ASSERT_EQ(answerer.Boxes.size(), 2u) << "Start raised no box";
     EXPECT_EQ(returns, 0) << "the main window's close left the box up";
     EXPECT_EQ(app.ActiveBox(), nullptr);
+}
+
+// A row sound of 100 MB (a real WAV, ten minutes of silence) neither holds the window up nor
+// crashes it: each play returns at once, twice in a row (the second cuts the first off, as
+// rows removed one after another do), and the loop goes on answering, the stars moving.
+TEST_F(Win32MainWindowTest, AHugeRowSoundNeitherFreezesNorCrashesTheWindow)
+{
+    std::filesystem::create_directory("res");
+    {
+        const std::uint32_t bytes = 100u << 20;
+        std::FILE* file = std::fopen("res/s1.wav", "wb");
+        ASSERT_NE(file, nullptr);
+        const auto put32 = [&](std::uint32_t v) { std::fwrite(&v, 4, 1, file); };
+        const auto put16 = [&](std::uint16_t v) { std::fwrite(&v, 2, 1, file); };
+        std::fwrite("RIFF", 1, 4, file);
+        put32(36 + bytes);
+        std::fwrite("WAVEfmt ", 1, 8, file);
+        put32(16);
+        put16(1); // PCM
+        put16(2);
+        put32(44100);
+        put32(44100 * 4);
+        put16(4);
+        put16(16);
+        std::fwrite("data", 1, 4, file);
+        put32(bytes);
+        const std::vector<char> silence(1 << 20);
+        for (std::uint32_t i = 0; i < bytes / silence.size(); ++i)
+            std::fwrite(silence.data(), 1, silence.size(), file);
+        ASSERT_EQ(std::fclose(file), 0);
+    }
+    ASSERT_GT(waveOutGetNumDevs(), 0u) << "no sound device: nothing would be played";
+    TForm1& form = app.CreateForm<TForm1>();
+    form.Show();
+    ASSERT_TRUE(RunUntil([&] { return app.ActiveBox() == nullptr; }, 10000)); // no intro here
+
+    for (int play = 0; play < 2; ++play) {
+        SCOPED_TRACE(play);
+        const Millis start = app.Timers().Now();
+        PlayRowSound();
+        EXPECT_LT(app.Timers().Now() - start, 1000u) << "the play held the window up";
+        const PixelBuffer before = form.Buffer();
+        Millis longest = 0;
+        const Millis end = app.Timers().Now() + 1500;
+        TTimer wake(app.Timers());
+        wake.SetInterval(5);
+        wake.SetOnTimer([] {});
+        while (app.Timers().Now() < end) {
+            const Millis at = app.Timers().Now();
+            app.HandleMessage();
+            longest = std::max(longest, app.Timers().Now() - at);
+        }
+        EXPECT_LT(longest, 1000u) << "the loop stood still";
+        const TRect box = form.PaintBox1.FormRect();
+        bool moved = false;
+        for (int y = box.Top; y < box.Bottom && !moved; ++y) {
+            for (int x = box.Left; x < box.Right && !moved; ++x)
+                moved = before.At(x, y) != form.Buffer().At(x, y);
+        }
+        EXPECT_TRUE(moved) << "the stars stand still";
+    }
 }
 
 } // namespace
