@@ -223,7 +223,12 @@ TEST_F(Win32MainWindowTest, LaidOutAnewWhenTheSystemSaysItsMonitorsScaleChanged)
     ASSERT_NE(window, nullptr);
     form.Timer2.SetEnabled(false); // the stars stand still, so the screen can be compared
 
-    for (const auto& [pixelsPerInch, width, height] : {std::tuple{144, 987, 696}, std::tuple{96, 657, 464}}) {
+    // To the other scale and back (Wine's own may be either, as the prefix's setting is), so each
+    // step is a change the window must follow.
+    std::vector steps{std::tuple{144, 987, 696}, std::tuple{96, 657, 464}};
+    if (form.ClientWidth() == 987)
+        std::swap(steps[0], steps[1]);
+    for (const auto& [pixelsPerInch, width, height] : steps) {
         SCOPED_TRACE(pixelsPerInch);
         const int corner = pixelsPerInch / 12;
         const RECT suggested{corner, corner, corner + width + 40, corner + height + 60};
