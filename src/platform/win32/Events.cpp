@@ -128,7 +128,13 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l)
         }
         return DefWindowProcW(window, message, w, l);
     case WM_DPICHANGED:
-        // The picture keeps its size until the form is laid out at the new scale.
+        // The picture keeps its size until the form, laid out at the new scale, Resizes the
+        // window: then it goes where the system suggests.
+        if (l != 0) {
+            impl->suggested = *reinterpret_cast<const RECT*>(l);
+            impl->hasSuggested = true;
+        }
+        QueueEvent({Event::Type::ScaleChanged, id, 0, 0, 0, static_cast<int>(LOWORD(w))});
         return 0;
     default:
         return DefWindowProcW(window, message, w, l);

@@ -216,6 +216,38 @@ void NativeWindow::Present(const PixelBuffer& picture, std::span<const TRect> pa
     ReleaseDC(impl.window, target);
 }
 
+void NativeWindow::Resize(int width, int height)
+{
+    Impl& impl = *impl_;
+    if (width == impl.width && height == impl.height)
+        return;
+    std::uint32_t* bits = nullptr;
+    HBITMAP section = Section(width, height, bits);
+    if (section == nullptr)
+        throw Exception("Cannot resize a window: no memory for its picture");
+    GdiFlush();
+    SelectObject(impl.memory, section);
+    DeleteObject(impl.section);
+    impl.section = section;
+    impl.pixels = bits;
+    impl.width = width;
+    impl.height = height;
+
+    // The client area at the window's own scale; the top-left corner where the scale change
+    // suggested, else where it is.
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(impl.window, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(impl.window, GWL_EXSTYLE));
+    const RECT outer = Outer(style, exStyle, width, height, win32::DpiOfWindow(impl.window));
+    RECT at{};
+    if (impl.hasSuggested)
+        at = impl.suggested;
+    else
+        GetWindowRect(impl.window, &at);
+    impl.hasSuggested = false;
+    SetWindowPos(impl.window, nullptr, at.left, at.top, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 std::uint32_t* NativeWindow::Pixels() noexcept
 {
     GdiFlush(); // GDI is done with the section before the form draws into it

@@ -20,6 +20,10 @@ struct NativeWindow::Impl {
     HICON smallIcon = nullptr;
     bool minimised = false;
     bool closing = false; // our own DestroyWindow: not a window lost from outside
+    // Where the system asked the window to go when its scale changed (WM_DPICHANGED): the
+    // next Resize puts the window's top-left corner there.
+    RECT suggested{};
+    bool hasSuggested = false;
 
     // Copies a picture that is not the section itself into it.
     void Take(const PixelBuffer& picture, TRect part) noexcept;
