@@ -36,12 +36,13 @@ click() {
 }
 
 # Presses KEY (Left, KP_Left) with the game paused and fails unless the piece went one column
-# left; sets before and after, the piece's cells: left_moves_one_column KEY
+# left; sets before and after, the piece's cells. SECONDS (0.3 unless given) is how long the
+# game has to draw the move: left_moves_one_column KEY [SECONDS]
 left_moves_one_column() {
   local expected
   before=$(piece_cells paused)
   xdotool key "$1"
-  sleep 0.3
+  sleep "${2:-0.3}"
   after=$(piece_cells left)
   expected=$(awk -F, '{print $1 "," $2 - 1}' <<<"$before")
   [[ -n "$before" && "$after" == "$expected" ]] \

@@ -32,12 +32,6 @@ start_exe() {
   game_pid=$!
 }
 
-piece_cells() {
-  local shot=$work/shot-$1.ppm
-  import -window "$win" -depth 8 "$shot"
-  python3 "$here/cells.py" "$shot"
-}
-
 command -v pulseaudio >/dev/null || fail "no pulseaudio"
 start_server || fail "pulseaudio does not start: $(tail -n 3 "$pulse/log" 2>/dev/null)"
 start_xserver
@@ -105,13 +99,7 @@ for dpi in 96 144; do
     streams_within 5 1 || fail "no stream for the level's music"
     xdotool mousemove --window "$win" "${pause_button[@]}" click 1
     sleep 1
-    before=$(piece_cells paused)
-    [[ -n $before ]] || fail "no piece on the board"
-    xdotool key Left
-    sleep 0.7
-    after=$(piece_cells left)
-    moved=$(awk -F, '{ printf "%d,%d\n", $1, $2 + 1 }' <<<"$after")
-    [[ $moved == "$before" ]] || fail "Left did not move the piece one column: $before -> $after"
+    left_moves_one_column Left 0.7  # Wine draws more slowly
     echo "Left moved the piece one column"
     xdotool key Right
     sleep 0.7
