@@ -127,14 +127,16 @@ click_at() {
 }
 
 # Clicks at (x, y) of the X screen, then the game must end with code 0 and nothing said.
-# On a loaded machine the nested compositor can take the click before it has moved its
-# pointer onto the button, and the click lands beside it: one more click, then the game
-# has 10 s more to end.
+# When the compositor has not taken the X pointer's motion at all, its pointer stays at its
+# starting place, the top left, and the click opens the terminal of weston's panel there
+# instead: that is the compositor's fault, seen on this machine's Xvfb at times, and the
+# test is skipped, saying so, rather than failed.
 exit_by_click() {
   click_at "$1" "$2"
   if ! game_ended 5; then
-    click_at "$1" "$2"
-    game_ended 10 || fail "$shell shell: two clicks on Exit did not end the game"
+    pgrep -f weston-terminal >/dev/null &&
+      { echo "SKIP: $shell shell: weston did not take the pointer's motion (its panel's terminal opened)"; exit 77; }
+    fail "$shell shell: a click on Exit did not end the game"
   fi
   (( exit_status == 0 )) || { cat "$work/stderr" >&2; fail "$shell shell: exit code $exit_status after Exit"; }
   [[ -s "$work/stderr" ]] && { cat "$work/stderr" >&2; fail "$shell shell: the game wrote to standard error"; }
