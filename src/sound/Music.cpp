@@ -57,9 +57,10 @@ void ReturnToIntro(TMediaPlayer& player)
 
 void MusicCheck(TMediaPlayer& player, const std::string& levelText)
 {
-    // With nothing open there is no mode, and that is not "stopped": a track
-    // that failed to open is not retried on every tick.
-    if (!player.IsOpen() || player.Mode() != TMPModes::mpStopped)
+    // With nothing open the mode is mpNotReady, not "stopped": a track that
+    // failed to open is not retried on every tick. One ask a tick: the mode
+    // takes the device's lock.
+    if (player.Mode() != TMPModes::mpStopped)
         return;
     OpenAndPlay(player, LevelTrack(levelText));
 }
