@@ -43,8 +43,19 @@ output_w=1000  # the compositor's screen, at the top left of the X server's
 output_h=800
 panel_size="231 462"  # the left group box, at the picture's top left
 
+# Puts the X pointer at the X screen's bottom right corner, outside the compositor's window.
+# Weston's X back end places its pointer absolutely only when the X pointer enters its window;
+# motion inside it is taken as relative to the last place it knew, so a pointer that was
+# already inside when weston started (the X server puts it in the middle) lands somewhere else.
+pointer_outside() {
+  local width height
+  read -r width height < <(xdotool getdisplaygeometry)
+  xdotool mousemove $(( width - 1 )) $(( height - 1 ))
+}
+
 # Starts weston with a shell, and a scale for its output (1 unless given), and waits for its socket.
 start_weston() {
+  pointer_outside
   XDG_RUNTIME_DIR=$runtime weston --backend=x11-backend.so --use-pixman --no-config --idle-time=0 \
     --shell="$1-shell.so" --socket=kolvain-test --width=$output_w --height=$output_h --scale="${2:-1}" \
     >"$work/weston.log" 2>&1 &
@@ -111,12 +122,13 @@ square_at() {
   import -window root -crop "16x16+$1+$2" -depth 8 rgb:- 2>/dev/null | md5sum
 }
 
-# Moves the pointer to (x, y) of the X screen and clicks once the compositor has it
-# there: weston takes the X pointer's motion as its own and draws its cursor where it
-# puts the pointer, so the click waits for the cursor to show at the spot (for up to
-# 5 s). A click sent with the motion can reach the compositor first and land elsewhere.
+# Moves the pointer to (x, y) of the X screen, entering the compositor's window from outside,
+# and clicks once the compositor has it there: weston draws its cursor where it puts the
+# pointer, so the click waits for the cursor to show at the spot (for up to 5 s). A click
+# sent with the motion can reach the compositor first and land elsewhere.
 click_at() {
   local before
+  pointer_outside
   before=$(square_at "$1" "$2")
   xdotool mousemove "$1" "$2"
   for _ in $(seq 50); do
@@ -127,17 +139,9 @@ click_at() {
 }
 
 # Clicks at (x, y) of the X screen, then the game must end with code 0 and nothing said.
-# When the compositor has not taken the X pointer's motion at all, its pointer stays at its
-# starting place, the top left, and the click opens the terminal of weston's panel there
-# instead: that is the compositor's fault, seen on this machine's Xvfb at times, and the
-# test is skipped, saying so, rather than failed.
 exit_by_click() {
   click_at "$1" "$2"
-  if ! game_ended 5; then
-    pgrep -f weston-terminal >/dev/null &&
-      { echo "SKIP: $shell shell: weston did not take the pointer's motion (its panel's terminal opened)"; exit 77; }
-    fail "$shell shell: a click on Exit did not end the game"
-  fi
+  game_ended 5 || fail "$shell shell: a click on Exit did not end the game"
   (( exit_status == 0 )) || { cat "$work/stderr" >&2; fail "$shell shell: exit code $exit_status after Exit"; }
   [[ -s "$work/stderr" ]] && { cat "$work/stderr" >&2; fail "$shell shell: the game wrote to standard error"; }
   return 0
