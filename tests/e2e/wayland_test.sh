@@ -43,10 +43,11 @@ output_w=1000  # the compositor's screen, at the top left of the X server's
 output_h=800
 panel_size="231 462"  # the left group box, at the picture's top left
 
-# Puts the X pointer at the X screen's bottom right corner, outside the compositor's window.
-# Weston's X back end places its pointer absolutely only when the X pointer enters its window;
-# motion inside it is taken as relative to the last place it knew, so a pointer that was
-# already inside when weston started (the X server puts it in the middle) lands somewhere else.
+# Puts the X pointer at the X screen's bottom right corner, outside the compositor's window, before
+# weston starts. Weston's X back end places its pointer absolutely only when the X pointer enters
+# its window; motion inside it is taken as relative to the last place it knew, so a pointer that
+# was already inside when weston started (the X server puts it in the middle) lands somewhere
+# else.
 pointer_outside() {
   local width height
   read -r width height < <(xdotool getdisplaygeometry)
@@ -122,19 +123,20 @@ square_at() {
   import -window root -crop "16x16+$1+$2" -depth 8 rgb:- 2>/dev/null | md5sum
 }
 
-# Moves the pointer to (x, y) of the X screen, entering the compositor's window from outside,
-# and clicks once the compositor has it there: weston draws its cursor where it puts the
-# pointer, so the click waits for the cursor to show at the spot (for up to 5 s). A click
-# sent with the motion can reach the compositor first and land elsewhere.
+# Moves the pointer to (x, y) of the X screen and clicks once the compositor has it there:
+# weston draws its cursor where it puts the pointer, so the click waits for the cursor to show
+# at the spot (for up to 5 s). A click sent with the motion can reach the compositor first and
+# land elsewhere; one sent as soon as the cursor shows has crashed weston 16 now and then (about
+# one run in ten), so the pointer rests a second first, as a player's would.
 click_at() {
   local before
-  pointer_outside
   before=$(square_at "$1" "$2")
   xdotool mousemove "$1" "$2"
   for _ in $(seq 50); do
     [[ $(square_at "$1" "$2") != "$before" ]] && break
     sleep 0.1
   done
+  sleep 1
   xdotool click 1
 }
 
