@@ -21,6 +21,7 @@ import threading
 import time
 import wave
 
+sys.dont_write_bytecode = True  # nothing left in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cells import COLS, ROWS, cells  # noqa: E402
 
@@ -210,10 +211,12 @@ def learn(game, settled, piece):
     rotations = [piece]
     for _ in range(3):
         game.keys("Up")
-        turned = game.wait(lambda board: board != rotations[-1] | settled, 1.5)
-        if turned is None:
-            if len(rotations) == 1:
+        turned = game.wait(lambda board: board != rotations[-1] | settled, 1.5 if len(rotations) == 1 else 5)
+        if turned is None and len(rotations) == 1:  # the square, or a game slow to draw
+            turned = game.wait(lambda board: True, 5, steady=0.7)
+            if turned == piece | settled:
                 return [piece] * 4, 0
+        if turned is None:
             game.fail(f"Up did not turn the piece {show(rotations[-1])}")
         rotations.append(turned - settled)
         if len(rotations[-1]) != 4 or not turned >= settled:

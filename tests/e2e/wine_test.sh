@@ -27,7 +27,9 @@ source "$here/../../scripts/lib/screen.sh"
 source "$here/../../scripts/lib/wine.sh"
 
 # Starts the game in a folder of its own: start_exe [RES]
-# The folder's name is not ASCII: the game finds res\ there through wide calls.
+# The folder's name is not ASCII, nor all in Wine's code page 1252: the game finds res\ there
+# through wide calls, and PlaySoundW, which Wine opens its file with through narrow ones, through
+# the UTF-8 code page the game's manifest asks for.
 run="$work/Oyunlar/Kolvain Çıkış"
 start_exe() {
   rm -rf "$run"
