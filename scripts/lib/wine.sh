@@ -9,7 +9,8 @@ wm_pid=
 
 stop_all() {
   [[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null
-  WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
+  # Bounded: a server that does not answer must not keep the sound and X servers up.
+  WINEPREFIX=$prefix timeout 30 /usr/lib/wine/wineserver -k 2>/dev/null || true
   [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null
   [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null
   return 0

@@ -39,8 +39,10 @@ run=$work/run
 mkdir -p "$run"
 ln -s "$res" "$run/res"
 screen=$(xdpyinfo | awk '/dimensions:/ { print $2 }')
-# Wine's drive Z: is the Unix root.
-(cd "$run" && exec "$wine_run" "$prefix" explorer "/desktop=kolvain,$screen" "Z:${exe//\//\\}") &
+# Wine's drive Z: is the Unix root. Wine's programs write to a file of their own: one of the
+# prefix's that outlived the test would otherwise hold the test's output open.
+(cd "$run" && exec "$wine_run" "$prefix" explorer "/desktop=kolvain,$screen" "Z:${exe//\//\\}" \
+   >"$work/wine.out" 2>&1) &
 game_pid=$!
 win=$(wait_window KOLVAIN) || fail "no window titled KOLVAIN"
 # Wine draws the frame inside the X window: equal borders, the caption above.
@@ -79,4 +81,6 @@ read -r x2 y2 < <(place)
 xdotool mousemove $((x2 + border + exit_button[0])) $((y2 + top + exit_button[1])) click 1
 for _ in $(seq 100); do window_named KOLVAIN >/dev/null || break; sleep 0.1; done
 window_named KOLVAIN >/dev/null && fail "Exit did not end the game"
+# Wine's desktop goes with the last program in it.
+game_ended 20 || fail "Wine's desktop still runs after the game ended"
 echo "PASS"
