@@ -27,6 +27,17 @@ streams_within() {
   return 1
 }
 
+# The test's sound server and X server, and openbox on it when asked: start_servers [wm]
+start_servers() {
+  command -v pulseaudio >/dev/null || fail "no pulseaudio"
+  start_server || fail "pulseaudio does not start: $(tail -n 3 "$pulse/log" 2>/dev/null)"
+  start_xserver
+  if [[ ${1:-} == wm ]]; then
+    openbox >/dev/null 2>&1 &
+    wm_pid=$!
+  fi
+}
+
 # Wine's programs read the setting when they start; the server is let go to write it out.
 set_dpi() {
   "$wine_run" "$prefix" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 ||

@@ -30,9 +30,7 @@ client_cells() {
   python3 "$cells_py" "$work/$1.ppm"
 }
 
-command -v pulseaudio >/dev/null || fail "no pulseaudio"
-start_server || fail "pulseaudio does not start: $(tail -n 3 "$pulse/log" 2>/dev/null)"
-start_xserver
+start_servers
 set_dpi 96  # the window at its normal size, where screen.sh has the buttons
 
 run=$work/run

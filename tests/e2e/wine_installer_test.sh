@@ -78,11 +78,7 @@ install_and_check() {
   [[ ! -e "$folder" ]] || fail "the folder is left: $(ls -A "$folder")"
 }
 
-command -v pulseaudio >/dev/null || fail "no pulseaudio"
-start_server || fail "pulseaudio does not start: $(tail -n 3 "$pulse/log" 2>/dev/null)"
-start_xserver
-openbox >/dev/null 2>&1 &
-wm_pid=$!
+start_servers wm
 
 set_dpi 96 # the window at its normal size, where screen.sh has the buttons
 

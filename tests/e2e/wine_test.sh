@@ -39,11 +39,7 @@ start_exe() {
   game_pid=$!
 }
 
-command -v pulseaudio >/dev/null || fail "no pulseaudio"
-start_server || fail "pulseaudio does not start: $(tail -n 3 "$pulse/log" 2>/dev/null)"
-start_xserver
-openbox >/dev/null 2>&1 &
-wm_pid=$!
+start_servers wm
 
 # Whether the game's window changes within a second (the stars move every 50 ms).
 moving() {
