@@ -16,7 +16,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 # never reach the host and go away with the script, whatever happens. Call it with "$@".
 system_private_mounts() {
   if [[ $(id -u) -ne 0 ]]; then
-    exec sudo --preserve-env=KOLVAIN_MIRROR,KOLVAIN_KEEP_SYSTEMS,KOLVAIN_SYSTEM_CACHE,KOLVAIN_PACKAGE_CHECK,CI "$0" "$@"
+    exec sudo --preserve-env=KOLVAIN_MIRROR,KOLVAIN_KEEP_SYSTEMS,KOLVAIN_SYSTEM_CACHE,KOLVAIN_PACKAGE_CHECK,KOLVAIN_SANITIZER_BUILD,CI "$0" "$@"
   fi
   if [[ -z ${KOLVAIN_SYSTEM_NS:-} ]]; then
     KOLVAIN_SYSTEM_NS=1 exec unshare --mount --propagation private "$0" "$@"
