@@ -141,8 +141,11 @@ TEST_F(Win32Test, TextIsDrawnIntoMasks)
     EXPECT_EQ(plain.Height, empty.Height);
     EXPECT_GT(InkOf(heavy).total, InkOf(plain).total);
     EXPECT_GE(heavy.Width, plain.Width);
-    EXPECT_TRUE(std::any_of(plain.Alpha.begin(), plain.Alpha.end(), [](auto a) { return a > 0 && a < 255; }));
     EXPECT_EQ(*std::max_element(plain.Alpha.begin(), plain.Alpha.end()), 255);
+    // Edges come out in grey levels where the font lets them: a font's own table may ask for
+    // none at small sizes (Wine's Tahoma up to 16 pixels), so the greys are looked for larger.
+    const TextImage large = platform::RenderText(regular, 24, "Çıkış Başlat", 0);
+    EXPECT_TRUE(std::any_of(large.Alpha.begin(), large.Alpha.end(), [](auto a) { return a > 0 && a < 255; }));
 
     const TextImage lines = platform::RenderText(regular, 13, "Oyun\nBitti!", 0);
     EXPECT_GE(lines.Height, 2 * empty.Height);
