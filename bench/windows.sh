@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Windows game under Wine against a bare Win32 window (bench/windows/floor.cpp) that draws one
-# frame and one string: the time to the first frame on screen and the working set after 10 s of
-# play, each the median of RUNS (7) runs of each, interleaved, as ratios to the floor's.
+# frame and one string and plays the game's intro through the media control interface, as the game
+# does: the time to the first frame on screen and the working set after 10 s of play, each the
+# median of RUNS (7) runs of each, interleaved, as ratios to the floor's. Both run in a folder
+# that holds the soundtrack (res/).
 # Both run on a private Xvfb under openbox with a PulseAudio server of the bench's own; each run
 # starts Wine's server anew, so both pay its start.
 #   bench/windows.sh [BUILD_DIR [RUNS]]     BUILD_DIR: build-windows (scripts/test-windows makes it)

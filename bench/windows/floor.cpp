@@ -1,13 +1,17 @@
 // The floor for the Windows window benchmark: the least a Win32 program does to show the game's
-// window and keep its playfield moving, so the game under Wine is measured against it.
-//   kolvain-windows-floor.exe    runs until its window is closed (or it is killed)
+// window, keep its playfield moving and play its music, so the game under Wine is measured against it.
+//   kolvain-windows-floor.exe    runs until its window is closed (or it is killed), in the folder
+//                                that holds the soundtrack's res\ (as the game does)
 // It opens a 657 x 464 client area captioned "KOLVAIN floor", draws a first frame (blue left
 // panel, fuchsia right panel, a coloured cell on the black playfield) and one string in Tahoma
-// with GDI, then repaints the 311 x 464 playfield at 20 Hz. No sound.
+// with GDI, plays the intro through the media control interface as the game does as its window
+// is made (a missing intro is no failure: the window stays), then repaints the 311 x 464
+// playfield at 20 Hz.
 // It uses none of the game's code on purpose: the floor must not move when the game's code does.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
+#include <mmsystem.h>
 
 namespace {
 
@@ -91,6 +95,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
                                   r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, nullptr);
     if (window == nullptr)
         return 1;
+    // The game's intro, opened and played as the game's music is (a device of its own by alias),
+    // and as the game does, before the window shows.
+    if (mciSendStringW(L"open \"res\\intro.mp3\" type mpegvideo alias floor", nullptr, 0, nullptr) == 0)
+        mciSendStringW(L"play floor", nullptr, 0, nullptr);
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
     frame = SetTimer(window, 1, 50, nullptr);

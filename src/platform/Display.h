@@ -1,7 +1,7 @@
 // The window system as the toolkit sees it: the display, its events, windows and the clock.
 // With Text.h and Audio.h this is the platform's whole contract, what every back end does.
-// The back ends live beside it, each in a folder of its own (sdl/), and only they include a
-// system's headers; the toolkit's tests link a stand-in display instead.
+// The back ends live beside it, each in a folder of its own (sdl/ on Linux, win32/ on Windows),
+// and only they include a system's headers; the toolkit's tests link a stand-in display instead.
 #pragma once
 
 #include <cstdint>

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "base/Exception.h"
-#include "platform/sdl/AudioOutput.h"
+#include "platform/sdl/AudioDevice.h"
+#include "platform/sdl/Mixer.h"
 #include "platform/sdl/RegularFile.h"
 
 namespace kolvain::platform {

@@ -7,15 +7,16 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <map>
 #include <mutex>
 #include <numbers>
 #include <utility>
+#include <vector>
 
 #include "platform/Audio.h"
-#include "platform/sdl/AudioOutput.h"
-#include "platform/sdl/AudioProbes.h"
+#include "platform/sdl/AudioDevice.h"
+#include "platform/sdl/Mixer.h"
 #include "platform/sdl/RegularFile.h"
+#include "platform/sdl/SoundEffectsState.h"
 
 namespace kolvain::platform {
 namespace {
@@ -30,44 +31,6 @@ constexpr int MaxEffectSeconds = 5;
 // A file that did not load is tried again on a later call, but not more
 // often than this: it may turn up, and a broken one is not read on every row.
 constexpr auto RetryAfter = std::chrono::seconds(5);
-
-struct Effect {
-    EffectState state = EffectState::Loading;
-    Samples samples;
-    Clock::time_point failedAt;
-    // An SDL thread: SDL frees its per-thread error text when it ends, which
-    // it cannot do for a thread it did not start.
-    SDL_Thread* loader = nullptr;
-};
-
-struct Effects {
-    std::mutex mutex; // guards `byPath` against the loaders
-    std::map<std::string, Effect> byPath;
-    Samples beep; // UI thread only
-
-    ~Effects() { Forget(); }
-
-    // Waits for the loaders still reading (a bounded read each), then drops everything.
-    void Forget() noexcept
-    {
-        std::vector<SDL_Thread*> loaders;
-        {
-            std::lock_guard lock(mutex);
-            for (auto& [path, effect] : byPath)
-                loaders.push_back(std::exchange(effect.loader, nullptr));
-        }
-        for (SDL_Thread* t : loaders)
-            SDL_WaitThread(t, nullptr);
-        std::lock_guard lock(mutex);
-        byPath.clear();
-    }
-};
-
-Effects& TheEffects()
-{
-    static Effects effects;
-    return effects;
-}
 
 // The whole file, at most MaxEffectBytes; empty when it cannot be read or is longer.
 std::vector<Uint8> ReadSmallFile(const std::string& path)
@@ -195,6 +158,26 @@ Samples Beep()
 
 } // namespace
 
+void Effects::Forget() noexcept
+{
+    std::vector<SDL_Thread*> loaders;
+    {
+        std::lock_guard lock(mutex);
+        for (auto& [path, effect] : byPath)
+            loaders.push_back(std::exchange(effect.loader, nullptr));
+    }
+    for (SDL_Thread* t : loaders)
+        SDL_WaitThread(t, nullptr);
+    std::lock_guard lock(mutex);
+    byPath.clear();
+}
+
+Effects& TheEffects()
+{
+    static Effects effects;
+    return effects;
+}
+
 void PlaySoundFile(const std::string& path)
 {
     if (!AudioOutputForEffect())
@@ -211,14 +194,6 @@ void PreloadSoundFile(const std::string& path)
 void ForgetEffects() noexcept
 {
     TheEffects().Forget();
-}
-
-EffectState SoundFileState(const std::string& path)
-{
-    Effects& all = TheEffects();
-    std::lock_guard lock(all.mutex);
-    const auto it = all.byPath.find(NativePath(path));
-    return it != all.byPath.end() ? it->second.state : EffectState::NotTried;
 }
 
 } // namespace kolvain::platform

@@ -1,15 +1,10 @@
-// The display on Windows: the clock, the window class, and the desktop's scale.
+// The display on Windows: the clock, the process's DPI awareness, and the desktop's scale.
 #include "Win32.h"
 
 #include <shellscalingapi.h>
 
-#include "base/Exception.h"
-
 namespace kolvain::platform {
 namespace {
-
-constexpr const wchar_t* ClassName = L"KolvainWindow";
-bool registered = false;
 
 // Per-monitor awareness (version 2 where there is one) when no manifest asked for it already;
 // Windows 7 knows only the system's scale.
@@ -36,31 +31,19 @@ Millis Now() noexcept
 
 void OpenDisplay()
 {
-    if (registered)
-        return;
-    BecomeDpiAware();
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = win32::WindowProcedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // the arrow
-    // The executable's own icon, where it carries one; the windows set the game's picture too.
-    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    windowClass.lpszClassName = ClassName;
-    if (RegisterClassExW(&windowClass) == 0)
-        throw Exception("Cannot open the display: the window class was refused");
-    registered = true;
+    // Once per process: the awareness cannot change after the first window.
+    static bool aware = false;
+    if (!aware) {
+        BecomeDpiAware();
+        aware = true;
+    }
+    win32::RegisterWindowClass();
 }
 
 void CloseDisplay() noexcept
 {
     win32::ReleaseFonts();
-    if (!registered)
-        return;
-    UnregisterClassW(ClassName, GetModuleHandleW(nullptr));
-    registered = false;
+    win32::UnregisterWindowClass();
 }
 
 int DesktopPixelsPerInch() noexcept
@@ -84,11 +67,6 @@ int DesktopPixelsPerInch() noexcept
 
 namespace win32 {
 
-const wchar_t* WindowClassName() noexcept
-{
-    return ClassName;
-}
-
 UINT SystemDpi() noexcept
 {
     using GetForSystem = UINT(WINAPI*)();
@@ -98,16 +76,6 @@ UINT SystemDpi() noexcept
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
     return dpi > 0 ? static_cast<UINT>(dpi) : 96u;
-}
-
-UINT DpiOfWindow(HWND window) noexcept
-{
-    using GetForWindow = UINT(WINAPI*)(HWND);
-    if (auto get = Lookup<GetForWindow>(L"user32.dll", "GetDpiForWindow")) {
-        if (const UINT dpi = get(window); dpi > 0)
-            return dpi;
-    }
-    return SystemDpi();
 }
 
 } // namespace win32

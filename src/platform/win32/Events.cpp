@@ -43,15 +43,6 @@ bool TakeQueued(Event& event)
     return true;
 }
 
-void Paint(HWND window, NativeWindow::Impl& impl)
-{
-    PAINTSTRUCT paint;
-    HDC target = BeginPaint(window, &paint);
-    const RECT& r = paint.rcPaint;
-    BitBlt(target, r.left, r.top, r.right - r.left, r.bottom - r.top, impl.memory, r.left, r.top, SRCCOPY);
-    EndPaint(window, &paint);
-}
-
 } // namespace
 
 namespace win32 {
@@ -84,7 +75,7 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l)
     case WM_ERASEBKGND:
         return 1; // the picture covers the whole client area: no flicker of a background
     case WM_PAINT:
-        Paint(window, *impl);
+        Paint(window, *impl); // Present.cpp
         return 0;
     case WM_SIZE:
         if (w == SIZE_MINIMIZED && !impl->minimised) {

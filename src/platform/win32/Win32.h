@@ -21,8 +21,9 @@ namespace kolvain::platform::win32 {
 std::wstring Wide(const std::string& text);
 std::string Utf8(const wchar_t* text, int length = -1);
 
-// The one window class of the game's windows, registered when the display opens.
-const wchar_t* WindowClassName() noexcept;
+// The one window class of the game's windows (Window.cpp), registered when the display opens.
+void RegisterWindowClass();
+void UnregisterWindowClass() noexcept;
 LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
 
 // Events the window procedure took from the system, waiting for WaitEvent.

@@ -1,7 +1,6 @@
-// The game's windows on Windows: created fixed and centred, their picture in a 32-bit DIB
-// section that the form composes into, and the changed parts copied on screen with GDI.
+// The game's windows on Windows: their one class, the scale each is shown at, and the windows
+// made fixed and centred, and placed anew at another monitor's scale.
 #include <algorithm>
-#include <cstring>
 
 #include "WindowImpl.h"
 #include "base/Exception.h"
@@ -9,29 +8,15 @@
 namespace kolvain::platform {
 namespace {
 
+constexpr const wchar_t* ClassName = L"KolvainWindow";
+bool registered = false;
 std::uint32_t nextId = 1;
-
-// A 32-bit top-down section of width x height, with its bits.
-HBITMAP Section(int width, int height, std::uint32_t*& bits) noexcept
-{
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height; // rows top-down, as a PixelBuffer's
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* memory = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
-    bits = static_cast<std::uint32_t*>(memory);
-    return bitmap;
-}
 
 // The picture as an icon of the window system's, opaque.
 HICON IconOf(const PixelBuffer& picture, int size) noexcept
 {
     std::uint32_t* bits = nullptr;
-    HBITMAP colour = Section(size, size, bits);
+    HBITMAP colour = win32::Section(size, size, bits);
     if (colour == nullptr)
         return nullptr;
     for (int y = 0; y < size; ++y) {
@@ -79,24 +64,49 @@ POINT Centred(const RECT& outer, const RECT& on) noexcept
 
 namespace win32 {
 
+void RegisterWindowClass()
+{
+    if (registered)
+        return;
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = WindowProcedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // the arrow
+    // The executable's own icon, where it carries one; the windows set the game's picture too.
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    windowClass.lpszClassName = ClassName;
+    if (RegisterClassExW(&windowClass) == 0)
+        throw Exception("Cannot open the display: the window class was refused");
+    registered = true;
+}
+
+void UnregisterWindowClass() noexcept
+{
+    if (!registered)
+        return;
+    UnregisterClassW(ClassName, GetModuleHandleW(nullptr));
+    registered = false;
+}
+
+UINT DpiOfWindow(HWND window) noexcept
+{
+    using GetForWindow = UINT(WINAPI*)(HWND);
+    if (auto get = Lookup<GetForWindow>(L"user32.dll", "GetDpiForWindow")) {
+        if (const UINT dpi = get(window); dpi > 0)
+            return dpi;
+    }
+    return SystemDpi();
+}
+
 NativeWindow::Impl* ImplOf(HWND window) noexcept
 {
     return reinterpret_cast<NativeWindow::Impl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
 } // namespace win32
-
-void NativeWindow::Impl::Take(const PixelBuffer& picture, TRect part) noexcept
-{
-    if (pixels == nullptr || picture.Data() == pixels || picture.Width() != width || picture.Height() != height)
-        return;
-    GdiFlush();
-    const int w = std::min(part.Right, width) - std::max(part.Left, 0);
-    for (int y = std::max(part.Top, 0); y < std::min(part.Bottom, height) && w > 0; ++y) {
-        const int x = std::max(part.Left, 0);
-        std::memcpy(pixels + y * width + x, picture.Data() + y * width + x, static_cast<std::size_t>(w) * 4u);
-    }
-}
 
 NativeWindow::NativeWindow(const Options& options) : impl_(std::make_unique<Impl>())
 {
@@ -120,23 +130,14 @@ NativeWindow::NativeWindow(const Options& options) : impl_(std::make_unique<Impl
     if (options.StayOnTop)
         exStyle |= WS_EX_TOPMOST;
 
-    impl.memory = CreateCompatibleDC(nullptr);
-    impl.section = impl.memory != nullptr ? Section(impl.width, impl.height, impl.pixels) : nullptr;
-    if (impl.section == nullptr) {
-        if (impl.memory != nullptr)
-            DeleteDC(impl.memory);
-        throw Exception("Cannot create a window: no memory for its picture");
-    }
-    impl.oldBitmap = SelectObject(impl.memory, impl.section);
+    impl.CreatePicture();
 
     const std::wstring title = win32::Wide(options.Title);
-    impl.window = CreateWindowExW(exStyle, win32::WindowClassName(), title.c_str(), style, CW_USEDEFAULT,
+    impl.window = CreateWindowExW(exStyle, ClassName, title.c_str(), style, CW_USEDEFAULT,
                                   CW_USEDEFAULT, impl.width, impl.height, owner, nullptr,
                                   GetModuleHandleW(nullptr), nullptr);
     if (impl.window == nullptr) {
-        SelectObject(impl.memory, impl.oldBitmap);
-        DeleteObject(impl.section);
-        DeleteDC(impl.memory);
+        impl.ReleasePicture();
         throw Exception("Cannot create a window: the system refused it");
     }
     SetWindowLongPtrW(impl.window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&impl));
@@ -168,9 +169,7 @@ NativeWindow::~NativeWindow()
     Impl& impl = *impl_;
     impl.closing = true;
     DestroyWindow(impl.window);
-    SelectObject(impl.memory, impl.oldBitmap);
-    DeleteObject(impl.section);
-    DeleteDC(impl.memory);
+    impl.ReleasePicture();
     if (impl.bigIcon != nullptr)
         DestroyIcon(impl.bigIcon);
     if (impl.smallIcon != nullptr)
@@ -200,38 +199,12 @@ void NativeWindow::Restore()
     ShowWindow(impl_->window, SW_RESTORE);
 }
 
-void NativeWindow::Present(const PixelBuffer& picture, std::span<const TRect> parts)
-{
-    Impl& impl = *impl_;
-    if (impl.minimised)
-        return;
-    HDC target = GetDC(impl.window);
-    if (target == nullptr)
-        return;
-    for (const TRect& part : parts) {
-        impl.Take(picture, part);
-        BitBlt(target, part.Left, part.Top, part.Right - part.Left, part.Bottom - part.Top, impl.memory,
-               part.Left, part.Top, SRCCOPY);
-    }
-    ReleaseDC(impl.window, target);
-}
-
 void NativeWindow::Resize(int width, int height)
 {
     Impl& impl = *impl_;
     if (width == impl.width && height == impl.height)
         return;
-    std::uint32_t* bits = nullptr;
-    HBITMAP section = Section(width, height, bits);
-    if (section == nullptr)
-        throw Exception("Cannot resize a window: no memory for its picture");
-    GdiFlush();
-    SelectObject(impl.memory, section);
-    DeleteObject(impl.section);
-    impl.section = section;
-    impl.pixels = bits;
-    impl.width = width;
-    impl.height = height;
+    impl.ResizePicture(width, height);
 
     // The client area at the window's own scale; the top-left corner where the scale change
     // suggested, else where it is.
@@ -246,12 +219,6 @@ void NativeWindow::Resize(int width, int height)
     impl.hasSuggested = false;
     SetWindowPos(impl.window, nullptr, at.left, at.top, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-std::uint32_t* NativeWindow::Pixels() noexcept
-{
-    GdiFlush(); // GDI is done with the section before the form draws into it
-    return impl_->pixels;
 }
 
 } // namespace kolvain::platform

@@ -25,12 +25,21 @@ struct NativeWindow::Impl {
     RECT suggested{};
     bool hasSuggested = false;
 
+    // The picture's memory context and section at width x height (Present.cpp); they throw
+    // when the system has no memory for it, leaving the old picture as it was.
+    void CreatePicture();
+    void ResizePicture(int newWidth, int newHeight);
+    void ReleasePicture() noexcept;
     // Copies a picture that is not the section itself into it.
     void Take(const PixelBuffer& picture, TRect part) noexcept;
 };
 
 namespace win32 {
 NativeWindow::Impl* ImplOf(HWND window) noexcept;
+// A 32-bit top-down section of width x height, with its bits; null when refused.
+HBITMAP Section(int width, int height, std::uint32_t*& bits) noexcept;
+// WM_PAINT: the part the system asks for, from the picture.
+void Paint(HWND window, const NativeWindow::Impl& impl) noexcept;
 } // namespace win32
 
 } // namespace kolvain::platform

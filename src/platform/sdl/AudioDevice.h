@@ -1,15 +1,10 @@
-// The one audio output: SDL's device with our own callback mixing one music stream and one effect
-// channel, and its keeper, which brings a lost device back.
+// The one sound device: SDL's, opened on first use in our own format, and its keeper, which
+// brings a lost device back. What plays on it is the mixer's (Mixer.h).
 #pragma once
 
-#include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace kolvain::platform {
-
-class Mp3Track;
 
 // The format everything is decoded and converted to; SDL converts for the device.
 // One channel: the soundtrack and the effects are all mono.
@@ -18,8 +13,6 @@ inline constexpr int OutputRate = 44100;
 // it halves that wait but costs half as much CPU again on the audio thread:
 // waking the thread costs about as much as decoding the music.
 inline constexpr int OutputFrames = 2048;
-
-using Samples = std::shared_ptr<const std::vector<std::int16_t>>;
 
 // For a music open or play: "" when music can go on, otherwise why not. Brings
 // up SDL's audio subsystem and the device the first time and after a failed
@@ -45,17 +38,12 @@ public:
     AudioLock(const AudioLock&) = delete;
     AudioLock& operator=(const AudioLock&) = delete;
 
+    // Whether a device is open (it may have been lost since, unnoticed).
+    bool HasDevice() const noexcept { return device_ != 0; }
+
 private:
     unsigned device_;
 };
-
-// The track the callback decodes from, or null. Only under an AudioLock.
-// It stays while the device is away: the track plays on once one is back.
-Mp3Track*& MusicStream() noexcept;
-
-// Starts `samples` on the effect channel, cutting off what it played.
-void PlayEffect(Samples samples);
-bool EffectPlaying() noexcept;
 
 // What CloseAudio lets go of after the device: every open track, every effect.
 void ReleaseTracks() noexcept;

@@ -1,23 +1,18 @@
-// SDL's audio device, opened on first use, the callback that mixes the music and the effect, and
-// the keeper that brings the device back once the game has lost it.
-#include "platform/sdl/AudioOutput.h"
+// SDL's audio device, opened on first use and closed with the game's sound, the keeper that
+// brings the device back once the game has lost it, and the switch that has them tell of it.
+#include "platform/sdl/AudioDevice.h"
 
 #include <SDL.h>
 
-#include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
-#include <mutex>
 #include <utility>
 
 #include "platform/Audio.h"
-#include "platform/sdl/AudioProbes.h"
-#include "platform/sdl/Mp3Track.h"
+#include "platform/sdl/AudioDeviceState.h"
+#include "platform/sdl/Mixer.h"
 
 namespace kolvain::platform {
 namespace {
@@ -28,66 +23,6 @@ using Clock = std::chrono::steady_clock;
 // restarts in about a second, and a try costs a connection attempt.
 constexpr auto RetryEvery = std::chrono::seconds(1);
 
-// Untried and Failed: the game has had no device yet (or CloseAudio let it
-// go). Open and Waiting: it has had one, and the keeper runs.
-enum class DeviceState { Untried, Open, Failed, Waiting };
-
-// The effect channel as the callback sees it; `keep` owns the samples and is
-// only touched off the audio thread, so the callback never frees memory.
-struct EffectChannel {
-    Samples keep;
-    const std::int16_t* data = nullptr;
-    std::size_t frames = 0;
-    std::size_t at = 0;
-};
-
-struct Device {
-    // The UI thread against the keeper. Not held while the keeper tries a
-    // device: the UI thread makes no SDL audio call while one is waited for.
-    std::mutex mutex;
-    DeviceState state = DeviceState::Untried;
-    SDL_AudioDeviceID id = 0;
-    std::string failure;
-    // Read by the callback: changed only under SDL's lock of the device.
-    Mp3Track* music = nullptr;
-    EffectChannel effect;
-
-    // Set by SDL's removal event, from whichever thread sends it; the watch
-    // takes `wakeMutex` only, never `mutex`: SDL2 sends it from the audio
-    // thread, which SDL_CloseAudioDevice waits for.
-    std::atomic<SDL_AudioDeviceID> watched = 0;
-    std::atomic<bool> removed = false;
-
-    // An SDL thread: SDL frees its per-thread error text when it ends, which
-    // it cannot do for a thread it did not start.
-    SDL_Thread* keeper = nullptr;
-    std::mutex wakeMutex;
-    std::condition_variable wake;
-    bool woken = false; // under wakeMutex
-    bool hurry = false; // under wakeMutex: a try now, not at the next second
-    bool stopping = false; // under wakeMutex
-    std::atomic<int> tries = 0;
-
-    // A program that ends without CloseAudio still ends the keeper first.
-    ~Device()
-    {
-        if (keeper == nullptr)
-            return;
-        {
-            std::lock_guard lock(wakeMutex);
-            stopping = true;
-        }
-        wake.notify_one();
-        SDL_WaitThread(keeper, nullptr);
-    }
-};
-
-Device& TheDevice()
-{
-    static Device device;
-    return device;
-}
-
 // KOLVAIN_SOUND_TRACE=1 tells on standard error what the keeper does.
 bool Tracing()
 {
@@ -96,29 +31,6 @@ bool Tracing()
         return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
     }();
     return on;
-}
-
-// The audio thread, with the device's lock held by SDL: the music decodes
-// straight into the device's buffer and the effect is added on top of it.
-void Fill(void*, Uint8* stream, int len)
-{
-    Device& d = TheDevice();
-    auto* out = reinterpret_cast<std::int16_t*>(stream);
-    const int frames = len / static_cast<int>(sizeof(std::int16_t));
-    const int decoded = d.music != nullptr ? d.music->Decode(out, frames) : 0;
-    std::memset(out + decoded, 0, static_cast<std::size_t>(frames - decoded) * sizeof(std::int16_t));
-
-    EffectChannel& e = d.effect;
-    if (e.data == nullptr || e.at >= e.frames)
-        return;
-    const std::size_t n = std::min(e.frames - e.at, static_cast<std::size_t>(frames));
-    const std::int16_t* from = e.data + e.at;
-    for (std::size_t i = 0; i < n; ++i) {
-        const int sum = out[i] + from[i];
-        out[i] = static_cast<std::int16_t>(std::clamp(sum, int{std::numeric_limits<std::int16_t>::min()},
-                                                      int{std::numeric_limits<std::int16_t>::max()}));
-    }
-    e.at += n;
 }
 
 void WakeKeeper(Device& d, bool hurry = false)
@@ -161,7 +73,7 @@ std::string TryOpen(SDL_AudioDeviceID& id)
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = OutputFrames;
-    want.callback = Fill;
+    want.callback = Mix;
     // Exactly our format, whatever the device wants: SDL converts after the callback.
     SDL_AudioSpec have{};
     Device& d = TheDevice();
@@ -193,7 +105,7 @@ void CloseDevice(Device& d) noexcept
     d.id = 0;
     d.watched = 0;
     d.removed = false;
-    d.effect = EffectChannel{};
+    DropEffect();
 }
 
 // Whether the device we opened is gone. SDL2 reports a device lost to the
@@ -263,7 +175,7 @@ int Keep(void* data)
         std::lock_guard lock(d.mutex);
         d.id = id;
         d.state = DeviceState::Open;
-        d.effect = EffectChannel{}; // what rows asked for meanwhile was dropped
+        DropEffect(); // what rows asked for meanwhile was dropped
         SDL_PauseAudioDevice(id, 0); // the music stream's track goes on where it was
     }
 }
@@ -309,6 +221,27 @@ const std::string& Open(bool retryFailure)
 
 } // namespace
 
+Device::~Device()
+{
+    if (keeper == nullptr)
+        return;
+    {
+        std::lock_guard lock(wakeMutex);
+        stopping = true;
+    }
+    wake.notify_one();
+    SDL_WaitThread(keeper, nullptr);
+}
+
+Device& TheDevice()
+{
+    // The mixer's channels first, so that they are destroyed after the device: its keeper
+    // may still silence the effect while a program ends without CloseAudio.
+    [[maybe_unused]] static Mp3Track*& channelsFirst = MusicStream();
+    static Device device;
+    return device;
+}
+
 const std::string& OpenAudioOutput()
 {
     return Open(true);
@@ -339,7 +272,7 @@ void CloseAudio() noexcept
     {
         std::lock_guard lock(d.mutex);
         CloseDevice(d);
-        d.music = nullptr;
+        MusicStream() = nullptr;
         d.state = DeviceState::Untried;
         d.failure.clear();
         d.tries = 0;
@@ -362,51 +295,6 @@ AudioLock::~AudioLock()
     if (device_ != 0)
         SDL_UnlockAudioDevice(device_);
     TheDevice().mutex.unlock();
-}
-
-Mp3Track*& MusicStream() noexcept
-{
-    return TheDevice().music;
-}
-
-void PlayEffect(Samples samples)
-{
-    Device& d = TheDevice();
-    Samples old;
-    {
-        AudioLock lock;
-        old = std::move(d.effect.keep);
-        d.effect.data = samples != nullptr ? samples->data() : nullptr;
-        d.effect.frames = samples != nullptr ? samples->size() : 0;
-        d.effect.at = 0;
-        d.effect.keep = std::move(samples);
-    }
-    // `old` goes here, outside the lock and off the audio thread.
-}
-
-bool EffectPlaying() noexcept
-{
-    CheckAudioOutput();
-    Device& d = TheDevice();
-    AudioLock lock;
-    return d.state == DeviceState::Open && d.effect.data != nullptr && d.effect.at < d.effect.frames;
-}
-
-bool SoundFilePlaying() noexcept
-{
-    return EffectPlaying();
-}
-
-void TakeTheDeviceAway() noexcept
-{
-    Device& d = TheDevice();
-    std::lock_guard lock(d.mutex);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
-
-int SoundDeviceTries() noexcept
-{
-    return TheDevice().tries;
 }
 
 } // namespace kolvain::platform
