@@ -1,0 +1,305 @@
+// The music track on Windows, as the system's own media player plays it: an MP3 on the media
+// control interface's `mpegvideo` device. While the sound device is away the track keeps its place
+// itself (the interface's position runs on through an outage) and opens again there once a device
+// is back. The game spells its paths as Windows does, so they go to the system as they stand.
+#include "AudioDevice.h"
+
+#include <mmsystem.h>
+
+#include <algorithm>
+#include <cstring>
+#include <cwchar>
+#include <vector>
+
+#include "base/Exception.h"
+#include "platform/Audio.h"
+
+namespace kolvain::platform {
+namespace {
+
+// Sends a command string; the media interface's error code, 0 when it went well.
+MCIERROR Send(const std::wstring& command, std::wstring* reply = nullptr)
+{
+    wchar_t answer[128] = {};
+    const MCIERROR error = mciSendStringW(command.c_str(), answer, 128, nullptr);
+    if (reply != nullptr)
+        *reply = answer;
+    return error;
+}
+
+// A command whose reply is a number: nothing when it failed.
+std::optional<unsigned long> Number(const std::wstring& command)
+{
+    std::wstring reply;
+    if (Send(command, &reply) != 0 || reply.empty())
+        return std::nullopt;
+    wchar_t* end = nullptr;
+    const unsigned long value = std::wcstoul(reply.c_str(), &end, 10);
+    if (*end != L'\0')
+        return std::nullopt;
+    return value;
+}
+
+// The system's text for a media error code, as it stands.
+std::string ErrorText(MCIERROR error)
+{
+    wchar_t text[MAXERRORLENGTH] = {};
+    if (!mciGetErrorStringW(error, text, MAXERRORLENGTH))
+        return "Media error " + std::to_string(error);
+    return win32::Utf8(text);
+}
+
+// What can be told of a file without a device: 0 when it is there, a file that can be read and
+// begins as an MP3 does (an ID3 tag or an MPEG audio frame's sync), else the media interface's
+// code for why not.
+MCIERROR CheckFile(const std::wstring& file)
+{
+    HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+                             error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH;
+        return missing ? MCIERR_FILE_NOT_FOUND : MCIERR_FILE_READ; // a folder is refused as denied
+    }
+    unsigned char head[3] = {};
+    DWORD got = 0;
+    const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
+    const bool read = disk && ReadFile(handle, head, sizeof head, &got, nullptr);
+    CloseHandle(handle);
+    if (!read)
+        return MCIERR_FILE_READ;
+    const bool tag = got == 3 && std::memcmp(head, "ID3", 3) == 0;
+    // Eleven set bits, then a layer other than the reserved 00.
+    const bool frame = got >= 2 && head[0] == 0xFF && (head[1] & 0xE0) == 0xE0 && (head[1] & 0x06) != 0;
+    return tag || frame ? 0 : MCIERR_INVALID_FILE;
+}
+
+class MciTrack;
+
+// The open tracks, so that the watcher and CloseAudio reach them all, and the one that has the
+// music stream.
+std::vector<MciTrack*> openTracks;
+MciTrack* musicStream = nullptr;
+unsigned nextAlias = 1;
+
+// One file open for the game, known to the media interface by an alias of its own. Open: on the
+// system's device. Waiting: for a device, its place held. Released: let go of by CloseAudio.
+class MciTrack final : public AudioTrack {
+public:
+    explicit MciTrack(const std::string& path)
+        : file_(win32::Wide(path)), alias_(L"kolvain" + std::to_wstring(nextAlias++))
+    {
+        if (win32::DeviceAway()) {
+            Wait();
+        } else if (const MCIERROR error = OpenDevice(); error == 0) {
+            win32::DeviceOpened();
+        } else if (win32::HadDevice() && win32::DeviceLostNow()) {
+            Wait(); // the device went before the watcher saw it
+        } else {
+            if (win32::ProbeDevice())
+                win32::DeviceOpened(); // the file's fault: the device is there
+            throw Exception(ErrorText(error));
+        }
+        openTracks.push_back(this);
+    }
+
+    ~MciTrack() override
+    {
+        Release();
+        std::erase(openTracks, this);
+    }
+
+    void Play() override
+    {
+        if (state_ == State::Released)
+            return;
+        if (musicStream != nullptr && musicStream != this)
+            musicStream->Stop(); // one music stream: the track that had it stays where it was
+        musicStream = this;
+        if (state_ == State::Waiting) {
+            if (win32::DeviceAway()) {
+                playing_ = true; // plays once a device is back
+                return;
+            }
+            // A device is there and the track could not open on it when it came back.
+            if (const MCIERROR error = Reopen(); error != 0)
+                throw Exception(ErrorText(error));
+        }
+        // A track played to its end starts over.
+        const auto place = Number(L"status " + alias_ + L" position");
+        const auto length = Number(L"status " + alias_ + L" length");
+        if (place && length && *place >= *length)
+            Send(L"seek " + alias_ + L" to start");
+        place_ = Number(L"status " + alias_ + L" position").value_or(0);
+        playing_ = true;
+        if (const MCIERROR error = Send(L"play " + alias_); error != 0) {
+            if (win32::HadDevice() && win32::DeviceLostNow())
+                return; // held where it was to start, and played once a device is back
+            playing_ = false;
+            throw Exception(ErrorText(error));
+        }
+    }
+
+    void Stop() noexcept override
+    {
+        playing_ = false;
+        if (state_ != State::Open)
+            return;
+        Send(L"stop " + alias_);
+        place_ = Number(L"status " + alias_ + L" position").value_or(place_);
+    }
+
+    TrackMode Mode() const noexcept override
+    {
+        switch (state_) {
+        case State::Released:
+            return TrackMode::NotOpen;
+        case State::Waiting:
+            return playing_ ? TrackMode::Playing : TrackMode::Stopped;
+        case State::Open:
+            break;
+        }
+        std::wstring mode;
+        return Send(L"status " + alias_ + L" mode", &mode) == 0 && mode == L"playing" ? TrackMode::Playing
+                                                                                     : TrackMode::Stopped;
+    }
+
+    // The device answered: a playing track's place is the last known to be heard; one that has
+    // ended plays no more.
+    void NotePlace() noexcept
+    {
+        if (state_ != State::Open || !playing_)
+            return;
+        place_ = Number(L"status " + alias_ + L" position").value_or(place_);
+        std::wstring mode;
+        if (Send(L"status " + alias_ + L" mode", &mode) == 0 && mode != L"playing")
+            playing_ = false;
+    }
+
+    // The device went: the system's device goes, the place stays. For a playing track that is
+    // the place at the last answer, since the interface's position runs on through the outage.
+    void Hold() noexcept
+    {
+        if (state_ != State::Open)
+            return;
+        if (!playing_)
+            place_ = Number(L"status " + alias_ + L" position").value_or(place_);
+        Send(L"close " + alias_);
+        state_ = State::Waiting;
+    }
+
+    // A device is back: opens again where the track was; 0, or why not.
+    MCIERROR Reopen() noexcept
+    {
+        if (state_ != State::Waiting)
+            return 0;
+        if (const MCIERROR error = OpenDevice(); error != 0)
+            return error;
+        state_ = State::Open;
+        const unsigned long length = Number(L"status " + alias_ + L" length").value_or(0);
+        place_ = std::min(place_, length);
+        if (place_ > 0)
+            Send(L"seek " + alias_ + L" to " + std::to_wstring(place_));
+        if (playing_ && musicStream == this && Send(L"play " + alias_) != 0)
+            playing_ = false;
+        win32::TraceSound("track " + win32::Utf8(file_.c_str()) + " open again at " + std::to_string(place_) + " ms, " +
+                          (playing_ ? "playing" : "stopped"));
+        return 0;
+    }
+
+    // The file could not open again with a device there: the track is stopped where it was.
+    void GiveUp() noexcept { playing_ = false; }
+
+    bool Waiting() const noexcept { return state_ == State::Waiting; }
+
+    std::optional<unsigned long> DevicePlace() const noexcept
+    {
+        if (state_ != State::Open)
+            return std::nullopt;
+        return Number(L"status " + alias_ + L" position");
+    }
+
+    // Closes the system's device; the track stays, NotOpen.
+    void Release() noexcept
+    {
+        if (state_ == State::Open)
+            Send(L"close " + alias_);
+        state_ = State::Released;
+        playing_ = false;
+        if (musicStream == this)
+            musicStream = nullptr;
+    }
+
+private:
+    enum class State { Open, Waiting, Released };
+
+    MCIERROR OpenDevice() noexcept
+    {
+        const MCIERROR error = Send(L"open \"" + file_ + L"\" type mpegvideo alias " + alias_);
+        if (error == 0)
+            Send(L"set " + alias_ + L" time format milliseconds");
+        return error;
+    }
+
+    // Opened while the device is away: what can be told of the file without it must hold.
+    void Wait()
+    {
+        if (const MCIERROR error = CheckFile(file_); error != 0)
+            throw Exception(ErrorText(error));
+        state_ = State::Waiting;
+    }
+
+    std::wstring file_;
+    std::wstring alias_;
+    State state_ = State::Open;
+    bool playing_ = false; // played and not stopped, nor seen to have ended
+    unsigned long place_ = 0; // in milliseconds: where it was at Play, Stop or the last answer
+};
+
+} // namespace
+
+std::unique_ptr<AudioTrack> OpenTrack(const std::string& path)
+{
+    return std::make_unique<MciTrack>(path);
+}
+
+namespace win32 {
+
+void HoldTracks() noexcept
+{
+    for (MciTrack* track : openTracks)
+        track->Hold();
+}
+
+void BringBackTracks() noexcept
+{
+    for (MciTrack* track : openTracks) {
+        if (!track->Waiting() || track->Reopen() == 0)
+            continue;
+        if (DeviceLostNow())
+            return; // gone again: the tracks wait for the next return
+        track->GiveUp();
+    }
+}
+
+void NoteTrackPlaces() noexcept
+{
+    for (MciTrack* track : openTracks)
+        track->NotePlace();
+}
+
+void ReleaseTracks() noexcept
+{
+    for (MciTrack* track : openTracks)
+        track->Release();
+}
+
+std::optional<unsigned long> TrackPlace(const AudioTrack& track) noexcept
+{
+    const auto* mci = dynamic_cast<const MciTrack*>(&track);
+    return mci != nullptr ? mci->DevicePlace() : std::nullopt;
+}
+
+} // namespace win32
+} // namespace kolvain::platform
