@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <utility>
 #include <vector>
 
 #include "base/Exception.h"
@@ -126,14 +127,17 @@ public:
             if (const MCIERROR error = Reopen(); error != 0)
                 throw Exception(ErrorText(error));
         }
-        // A track played to its end starts over.
-        const auto place = Number(L"status " + alias_ + L" position");
+        // From where Stop held it or it was opened again, else from where the device is; a track
+        // played to its end starts over.
+        auto start = std::exchange(from_, std::nullopt);
+        if (!start)
+            start = Number(L"status " + alias_ + L" position");
         const auto length = Number(L"status " + alias_ + L" length");
-        if (place && length && *place >= *length)
-            Send(L"seek " + alias_ + L" to start");
-        place_ = Number(L"status " + alias_ + L" position").value_or(0);
+        if (start && length && *start >= *length)
+            start = 0;
+        place_ = start.value_or(0);
         playing_ = true;
-        if (const MCIERROR error = Send(L"play " + alias_); error != 0) {
+        if (const MCIERROR error = PlayFrom(start); error != 0) {
             if (win32::HadDevice() && win32::DeviceLostNow())
                 return; // held where it was to start, and played once a device is back
             playing_ = false;
@@ -146,8 +150,11 @@ public:
         playing_ = false;
         if (state_ != State::Open)
             return;
-        Send(L"stop " + alias_);
+        // Read first: under Wine a stopped device says it is back where its play started, and
+        // plays on from there.
         place_ = Number(L"status " + alias_ + L" position").value_or(place_);
+        Send(L"stop " + alias_);
+        from_ = place_;
     }
 
     TrackMode Mode() const noexcept override
@@ -199,9 +206,8 @@ public:
         state_ = State::Open;
         const unsigned long length = Number(L"status " + alias_ + L" length").value_or(0);
         place_ = std::min(place_, length);
-        if (place_ > 0)
-            Send(L"seek " + alias_ + L" to " + std::to_wstring(place_));
-        if (playing_ && musicStream == this && Send(L"play " + alias_) != 0)
+        from_ = place_;
+        if (playing_ && musicStream == this && PlayFrom(std::exchange(from_, std::nullopt)) != 0)
             playing_ = false;
         win32::TraceSound("track " + win32::Utf8(file_.c_str()) + " open again at " + std::to_string(place_) + " ms, " +
                           (playing_ ? "playing" : "stopped"));
@@ -242,6 +248,12 @@ private:
         return error;
     }
 
+    // The interface's seek fails on this device under Wine, so a place is played from.
+    MCIERROR PlayFrom(std::optional<unsigned long> place) noexcept
+    {
+        return Send(L"play " + alias_ + (place ? L" from " + std::to_wstring(*place) : std::wstring()));
+    }
+
     // Opened while the device is away: what can be told of the file without it must hold.
     void Wait()
     {
@@ -255,6 +267,7 @@ private:
     State state_ = State::Open;
     bool playing_ = false; // played and not stopped, nor seen to have ended
     unsigned long place_ = 0; // in milliseconds: where it was at Play, Stop or the last answer
+    std::optional<unsigned long> from_; // where the next Play starts, when not where the device is
 };
 
 } // namespace
