@@ -4,6 +4,8 @@
 
 #include "Win32.h"
 
+#include <mmsystem.h>
+
 #include <optional>
 #include <string>
 
@@ -37,6 +39,17 @@ void NoteTrackPlaces() noexcept;
 void ReleaseTracks() noexcept;
 // Cuts off the effect still sounding.
 void StopSounds() noexcept;
+
+// The media interface (MciCommands.cpp). Sends a command string: its error code, 0 when it went
+// well, and the reply.
+MCIERROR Send(const std::wstring& command, std::wstring* reply = nullptr);
+// A command whose reply is a number: nothing when it failed.
+std::optional<unsigned long> Number(const std::wstring& command);
+// The system's text for a media error code, as it stands.
+std::string ErrorText(MCIERROR error);
+// What can be told of a file without a device: 0 when it is there, can be read and begins as an
+// MP3 does, else the media interface's code for why not.
+MCIERROR CheckFile(const std::wstring& file);
 
 // KOLVAIN_SOUND_TRACE=1: says on standard error what became of the device and the tracks.
 void TraceSound(const std::string& what) noexcept;
