@@ -43,7 +43,7 @@ public:
         } else if (win32::HadDevice() && win32::DeviceLostNow()) {
             Wait(); // the device went before the watcher saw it
         } else {
-            if (win32::ProbeDevice())
+            if (!win32::HadDevice() && win32::ProbeDevice())
                 win32::DeviceOpened(); // the file's fault: the device is there
             throw Exception(ErrorText(error));
         }
