@@ -17,11 +17,20 @@ stop_all() {
 }
 extra_cleanup=stop_all
 
-# Waits up to $1 s for $2 streams or more on the server.
+# The music's streams on the server, or nothing when it does not answer. Wine plays decoded music
+# as float; the row sound comes in its WAV's format, and the game's sound watcher opens a device
+# for a moment (8-bit, 8 kHz) several times a second: neither is counted.
+music_streams() {
+  local list
+  list=$(pactl list short sink-inputs 2>/dev/null) || return 1
+  awk -F'\t' '$5 ~ /^float32/' <<<"$list" | grep -c . || true
+}
+
+# Waits up to $1 s for $2 music streams or more on the server.
 streams_within() {
   local i
   for ((i = 0; i < $1 * 10; i++)); do
-    (( $(streams || echo 0) >= $2 )) && return 0
+    (( $(music_streams || echo 0) >= $2 )) && return 0
     sleep 0.1
   done
   return 1

@@ -1,6 +1,6 @@
 // The Windows back end under Wine: the idle handler inside the system's own move loop, the media
-// errors in the system's words, GDI text in masks, and the main window laid out anew when the
-// system says its monitor's scale changed.
+// errors in the system's words, the music through the sound device's outages, GDI text in masks,
+// and the main window laid out anew when the system says its monitor's scale changed.
 // The game's own names of the virtual keys first: the system's header makes them macros.
 #include "AppTest.h"
 #include "app/Unit1.h"
@@ -20,14 +20,20 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <numeric>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "base/Exception.h"
+#include "platform/Audio.h"
 #include "platform/Display.h"
+#include "platform/win32/AudioDevice.h"
 #include "platform/Text.h"
 #include "toolkit/MediaPlayer.h"
 
@@ -111,6 +117,207 @@ TEST_F(Win32Test, AFailedOpenRaisesTheSystemsTextForItsCode)
         EXPECT_FALSE(player.IsOpen());
         EXPECT_EQ(player.Mode(), TMPModes::mpNotReady);
     }
+}
+
+std::string Utf8(const wchar_t* text)
+{
+    char narrow[4 * MAXERRORLENGTH] = {};
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
+    return narrow;
+}
+
+// The system's text for a media error code.
+std::string MediaErrorText(MCIERROR code)
+{
+    wchar_t text[MAXERRORLENGTH] = {};
+    EXPECT_TRUE(mciGetErrorStringW(code, text, MAXERRORLENGTH)) << code;
+    return Utf8(text);
+}
+
+// The music while the test's own sound server is away, as the system loses a device under Wine:
+// the script that runs the test stops and starts the server when asked (run_with_sound.sh).
+class Win32SoundOutageTest : public Win32Test {
+protected:
+    void SetUp() override
+    {
+        Win32Test::SetUp();
+        const char* res = std::getenv("KOLVAIN_TEST_RES");
+        const char* server = std::getenv("KOLVAIN_TEST_SOUND_SERVER");
+        ASSERT_NE(res, nullptr) << "KOLVAIN_TEST_RES names no soundtrack";
+        ASSERT_NE(server, nullptr) << "KOLVAIN_TEST_SOUND_SERVER names no way to the sound server";
+        res_ = res;
+        server_ = server;
+    }
+
+    void TearDown() override
+    {
+        platform::CloseAudio();
+        if (away_)
+            Ask("start");
+        Win32Test::TearDown();
+    }
+
+    // Runs the message loop (the sound watcher's answers come through it) for `ms`.
+    static void Pump(platform::Millis ms)
+    {
+        const platform::Millis end = platform::Now() + ms;
+        for (platform::Millis now = platform::Now(); now < end; now = platform::Now()) {
+            platform::Event event;
+            platform::WaitEvent(event, end - now);
+        }
+    }
+
+    // Whether `done` comes true within `ms`, the loop running.
+    static bool Within(platform::Millis ms, const std::function<bool()>& done)
+    {
+        const platform::Millis end = platform::Now() + ms;
+        while (!done()) {
+            if (platform::Now() >= end)
+                return false;
+            Pump(50);
+        }
+        return true;
+    }
+
+    // Asks the script: "stop", "start" or "streams"; its answer.
+    std::string Ask(const std::string& request)
+    {
+        const std::filesystem::path folder = server_;
+        std::filesystem::remove(folder / "answer");
+        std::ofstream(folder / "request.part") << request;
+        std::filesystem::rename(folder / "request.part", folder / "request");
+        std::string answer;
+        const bool answered = Within(20000, [&] { return std::filesystem::exists(folder / "answer"); });
+        EXPECT_TRUE(answered) << "no answer to " << request;
+        if (answered) {
+            std::ostringstream text;
+            text << std::ifstream(folder / "answer").rdbuf();
+            answer = text.str();
+            std::filesystem::remove(folder / "answer");
+        }
+        if (request == "stop" || request == "start") {
+            EXPECT_EQ(answer, "done\n") << request;
+            away_ = request == "stop";
+        }
+        return answer;
+    }
+
+    // The server's streams whose sample format begins so ("float32": music, as Wine decodes it;
+    // "s16le 1ch 44100Hz": the soundtrack's row sound).
+    int Streams(const std::string& format)
+    {
+        std::istringstream lines(Ask("streams"));
+        int count = 0;
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream fields(line);
+            std::string field;
+            for (int i = 0; i < 5 && std::getline(fields, field, '\t'); ++i) {
+            }
+            count += field.rfind(format, 0) == 0;
+        }
+        return count;
+    }
+
+    std::string res_; // the soundtrack's folder, in Windows's spelling
+    std::string server_;
+    bool away_ = false;
+};
+
+// A playing track stays Playing while the device is away, and plays on from the place it was
+// last heard at once a device is back, not from where the media interface's position ran on to.
+TEST_F(Win32SoundOutageTest, APlayingTrackHoldsItsPlaceThroughAnOutage)
+{
+    const auto track = platform::OpenTrack(res_ + "\\intro.mp3");
+    track->Play();
+    ASSERT_TRUE(Within(5000, [&] { return Streams("float32") == 1; })) << "the track never played";
+    Pump(2000);
+    const auto before = platform::win32::TrackPlace(*track);
+    ASSERT_TRUE(before.has_value());
+    const platform::Millis read = platform::Now();
+    Ask("stop");
+    const platform::Millis stopped = platform::Now();
+    bool playing = true;
+    EXPECT_TRUE(Within(2000, [&] {
+        playing = playing && track->Mode() == platform::TrackMode::Playing;
+        return !platform::win32::TrackPlace(*track).has_value();
+    })) << "the track stays on the system's device: the device's loss went unseen";
+    Pump(2500);
+    EXPECT_TRUE(playing && track->Mode() == platform::TrackMode::Playing) << "not Playing during the outage";
+
+    Ask("start");
+    const platform::Millis back = platform::Now();
+    ASSERT_TRUE(Within(5000, [&] { return platform::win32::TrackPlace(*track).has_value(); }))
+        << "not opened again after the return";
+    EXPECT_TRUE(Within(5000, [&] { return Streams("float32") == 1; })) << "no music stream after the return";
+    const auto after = platform::win32::TrackPlace(*track);
+    ASSERT_TRUE(after.has_value());
+    const platform::Millis since = platform::Now() - back;
+    // Held between the last answer before the loss (a quarter second before it at most) and
+    // the loss itself; played on for no longer than since the return.
+    EXPECT_GE(*after + 400, *before) << "played on from before where it was";
+    EXPECT_LE(*after, *before + (stopped - read) + since + 200)
+        << "ran on through the outage (" << back - stopped << " ms)";
+    EXPECT_EQ(track->Mode(), platform::TrackMode::Playing);
+}
+
+// While the device is away an open checks what it can without it and fails with the system's
+// text for the fault, or succeeds and waits, Play and Stop on it succeeding; the row sound is
+// dropped, and a device back, the waiting track plays and so does the next row sound.
+TEST_F(Win32SoundOutageTest, OpensDuringAnOutageCheckTheFileAndWait)
+{
+    std::filesystem::create_directories("outage/folder.mp3");
+    std::ofstream("outage/text.mp3") << "not an MP3 at all";
+    std::ofstream("outage/empty.mp3");
+    const auto first = platform::OpenTrack(res_ + "\\intro.mp3");
+    first->Play();
+    ASSERT_TRUE(Within(5000, [&] { return Streams("float32") == 1; })) << "the track never played";
+    Ask("stop");
+    Pump(1500);
+
+    const struct {
+        std::string path;
+        MCIERROR error; // 0: opens and waits
+    } cases[] = {
+        {res_ + "\\muzik1.mp3", 0},
+        {"outage\\missing.mp3", MCIERR_FILE_NOT_FOUND},
+        {"no folder\\muzik1.mp3", MCIERR_FILE_NOT_FOUND},
+        {"outage\\folder.mp3", MCIERR_FILE_READ},
+        {"outage\\text.mp3", MCIERR_INVALID_FILE},
+        {"outage\\empty.mp3", MCIERR_INVALID_FILE},
+    };
+    std::unique_ptr<platform::AudioTrack> waiting;
+    for (const auto& [path, error] : cases) {
+        SCOPED_TRACE(path);
+        try {
+            auto track = platform::OpenTrack(path);
+            ASSERT_EQ(error, 0u) << "opened";
+            EXPECT_EQ(track->Mode(), platform::TrackMode::Stopped);
+            track->Play();
+            EXPECT_EQ(track->Mode(), platform::TrackMode::Playing);
+            EXPECT_EQ(first->Mode(), platform::TrackMode::Stopped) << "two tracks on the music stream";
+            track->Stop();
+            EXPECT_EQ(track->Mode(), platform::TrackMode::Stopped);
+            track->Play();
+            waiting = std::move(track);
+        } catch (const Exception& failure) {
+            EXPECT_NE(error, 0u) << "failed: " << failure.what();
+            if (error != 0) {
+                EXPECT_EQ(failure.what(), MediaErrorText(error));
+            }
+        }
+    }
+    ASSERT_NE(waiting, nullptr);
+
+    const platform::Millis start = platform::Now();
+    platform::PlaySoundFile(res_ + "\\s1.wav");
+    EXPECT_LT(platform::Now() - start, 500u) << "the row sound waited for the device";
+    Ask("start");
+    EXPECT_TRUE(Within(5000, [&] { return Streams("float32") == 1; })) << "no music stream after the return";
+    EXPECT_EQ(waiting->Mode(), platform::TrackMode::Playing);
+    EXPECT_TRUE(platform::win32::TrackPlace(*waiting).has_value()) << "the waiting track is not on the device";
+    EXPECT_EQ(Streams("s16le 1ch 44100Hz"), 0) << "the row sound asked for in the outage came late";
+    platform::PlaySoundFile(res_ + "\\s1.wav");
+    EXPECT_TRUE(Within(3000, [&] { return Streams("s16le 1ch 44100Hz") == 1; })) << "no row sound after the return";
 }
 
 struct Ink {
