@@ -104,9 +104,9 @@ part_box() {
 # larger, clicks on the scaled buttons landing, and the board enlarged with it, its bottom row at
 # the bottom of the playfield. At 2x every pixel of the board is a 2 x 2 block.
 part_scale() {
-  local dpi quarters width height cells expected
+  local dpi width height cells expected
+  local bottom_row=$(( $(layout_value 96 board rows) - 1 ))
   for dpi in 120 144 168 192; do
-    quarters=$(layout_value "$dpi" scaleQuarters)
     expected="$(layout_value "$dpi" client width) $(layout_value "$dpi" client height)"
     echo "Xft.dpi: $dpi" | xrdb -merge
     start_game "$res"
@@ -119,8 +119,8 @@ part_scale() {
     click "$win" $(button "$dpi" 1)
     xdotool key --delay 30 --repeat 25 Down
     sleep 0.3
-    cells=$(piece_cells "bottom-$dpi" "$quarters")
-    [[ $(wc -l <<<"$cells") -eq 4 && $(cut -d, -f1 <<<"$cells" | sort -n | tail -n1) -eq 21 ]] \
+    cells=$(piece_cells "bottom-$dpi" "$dpi")
+    [[ $(wc -l <<<"$cells") -eq 4 && $(cut -d, -f1 <<<"$cells" | sort -n | tail -n1) -eq $bottom_row ]] \
       || fail "the piece pushed down is not in the board's bottom row at Xft.dpi $dpi: $cells"
     if (( dpi == 192 )); then
       import -window "$win" -depth 8 "$work/whole.ppm"
