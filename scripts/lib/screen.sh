@@ -1,12 +1,15 @@
 # The main window's facts as the game lays the window out, read from kolvain-layout: sourced by
-# the window tests, the benchmarks and the scripts. layout [PPI] prints the tool's JSON for a
-# desktop of PPI pixels per inch (96, 1x, unless given), kept for the shell's life;
-# layout_value PPI KEY... one field of it ("client width", "buttons 0 caption"; a list's items
-# one a line); soundtrack_files the soundtrack's file names
-# (soundtrack_in DIR: all of them are there); button PPI N the centre "X Y" of the Nth button (0 Başlat, 1 Beklet, 2 Çıkış).
-# Sets window_width, window_height, the titles (window_title; box_title, the title of the
-# program's message boxes; game_over_title, the game-over box's), the three buttons' centres (start_button,
-# pause_button, exit_button) at the normal size (the 1.25 layout on a 1x desktop).
+# the window tests, the benchmarks and the scripts.
+#   layout [PPI]            the tool's JSON for a desktop of PPI pixels per inch (96, 1x, unless
+#                           given); layout_load PPI keeps it for the rest of the shell's life
+#   layout_value PPI KEY... one field of it ("client width", "buttons 0 caption"; a list's
+#                           items one a line, an object as JSON)
+#   button PPI N            the centre "X Y" of the Nth button (0 Başlat, 1 Beklet, 2 Çıkış)
+#   soundtrack_files        the soundtrack's file names, one a line
+#   soundtrack_in DIR       whether DIR holds all of them
+# Sets window_width, window_height, the titles (window_title; box_title, that of the program's
+# message boxes; game_over_title, the game-over box's) and the three buttons' centres
+# (start_button, pause_button, exit_button) at the normal size (the 1.25 layout on a 1x desktop).
 #
 # The tool is $KOLVAIN_LAYOUT (the tests get the build's), else the repository's build/
 # kolvain-layout, else one built in build-layout/ (the toolkit alone, without the game's libraries).
