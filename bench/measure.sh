@@ -14,7 +14,8 @@ bench_programs() {
   # shellcheck source=SCRIPTDIR/../scripts/lib/xserver.sh
   source "$root/scripts/lib/xserver.sh"
   # shellcheck source=SCRIPTDIR/../scripts/lib/screen.sh
-  source "$root/scripts/lib/screen.sh"  # the play button's place
+  [[ -z ${KOLVAIN_LAYOUT:-} && -x $build/kolvain-layout ]] && export KOLVAIN_LAYOUT=$build/kolvain-layout
+  source "$root/scripts/lib/screen.sh"  # the play button's place, the window's title
 }
 
 # CPU ticks of all its threads, the ended ones included; of its first thread, the one that

@@ -58,7 +58,7 @@ launch() {
   pid=$!
   win=
   for _ in $(seq 100); do
-    win=$(xdotool search --onlyvisible --name '^KOLVAIN$' 2>/dev/null | head -n1) && [[ -n "$win" ]] && return 0
+    win=$(xdotool search --onlyvisible --name "^$window_title\$" 2>/dev/null | head -n1) && [[ -n "$win" ]] && return 0
     sleep 0.1
   done
   echo "no window from $1" >&2

@@ -53,7 +53,7 @@ measure() {
   local name=$1 program=$2 ms rss dirty before ui_before cpu ui
   read -r ms pid < <("$work/first_frame" "$program")
   if [[ $name == game ]]; then
-    xdotool mousemove --window "$(xdotool search --onlyvisible --name '^KOLVAIN$' | head -n1)" \
+    xdotool mousemove --window "$(xdotool search --onlyvisible --name "^$window_title\$" | head -n1)" \
       "${start_button[@]}" click 1
   fi
   sleep 10

@@ -24,7 +24,7 @@ source "$root/scripts/lib/screen.sh"  # the buttons' places
 find_window() {
   for _ in $(seq 200); do
     local id
-    id=$(xdotool search --onlyvisible --name '^KOLVAIN$' 2>/dev/null | head -n1 || true)
+    id=$(xdotool search --onlyvisible --name "^$window_title\$" 2>/dev/null | head -n1 || true)
     [[ -n $id ]] && { echo "$id"; return 0; }
     sleep 0.05
   done

@@ -44,7 +44,7 @@ for ((i = 1; i <= runs; i++)); do
   [[ -n $server_pid ]] || start_server || fail "pulseaudio does not start"
   (cd "$work/run" && exec "$wine_run" "$prefix" "$build/kolvain.exe" 2>/dev/null) &
   game_pid=$!
-  win=$(wait_window KOLVAIN) || fail "no window titled KOLVAIN"
+  win=$(wait_window "$window_title") || fail "no window titled $window_title"
   xdotool mousemove --window "$win" "${start_button[@]}" click 1
   streams_within 10 1 || fail "no music stream after Start"
   sleep 2

@@ -30,7 +30,7 @@ for run in $(seq "$runs"); do
     ln -sfn "$b/res" "$work/$i/res"
     (cd "$work/$i" && exec "$b/kolvain" >/dev/null 2>&1) &
     game_pid=$!
-    win=$(xdotool search --sync --onlyvisible --name '^KOLVAIN$' | head -n1)
+    win=$(xdotool search --sync --onlyvisible --name "^$window_title\$" | head -n1)
     xdotool mousemove --window "$win" "${start_button[@]}" click 1  # Başlat: the level's track
     sleep 10
     rss=$(awk '/^VmRSS/ {print $2}' "/proc/$game_pid/status")

@@ -24,7 +24,8 @@ namespace {
 
 using namespace kolvain;
 
-const char* const Tracks[] = {"res\\intro.mp3", ".\\res\\muzik1.mp3", ".\\res\\muzik15.mp3", ".\\res\\muzik30.mp3"};
+// The game's own paths: the intro and the first, a middle and the last level track.
+const std::string Tracks[] = {IntroTrack, LevelTrack("1"), LevelTrack("15"), LevelTrack("30")};
 
 // Close the old track, open the new one: the step a finished track costs a tick.
 void BM_OpenTrack(benchmark::State& state)
@@ -45,7 +46,7 @@ void BM_FirstOpen(benchmark::State& state)
         state.PauseTiming();
         platform::CloseAudio();
         TMediaPlayer player;
-        player.FileName = "res\\intro.mp3";
+        player.FileName = IntroTrack;
         state.ResumeTiming();
         player.Open();
     }
@@ -56,7 +57,7 @@ BENCHMARK(BM_FirstOpen)->Unit(benchmark::kMillisecond)->Iterations(20);
 void BM_OpenAndPlay(benchmark::State& state)
 {
     TMediaPlayer player;
-    player.FileName = ".\\res\\muzik1.mp3";
+    player.FileName = LevelTrack("1");
     for (auto _ : state) {
         player.Open();
         player.Play();

@@ -1,6 +1,6 @@
 # What the tests of the real game share: sourced after xserver.sh, it makes a scratch folder,
 # cleans up the game, the X server (and whatever extra_cleanup names) on exit, finds windows
-# (main_window.sh), reads the falling piece (with tests/e2e/cells.py, and screen.sh's sizes on a
+# (main_window.sh), reads the falling piece (with tests/e2e/cells.py, and screen.sh's layout on a
 # scaled desktop) and clicks.
 
 game_lib=$(dirname "${BASH_SOURCE[0]}")
@@ -20,12 +20,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Piece cells as "row,col" lines from a screenshot of the main window ($win); on a scaled
-# desktop the picture is sampled down to the normal size first: piece_cells NAME [SCALE_IN_QUARTERS]
+# Piece cells as "row,col" lines from a screenshot of the main window ($win); on a desktop of
+# another scale (PPI pixels per inch, 96 unless given) where the window is laid out larger, the
+# picture is sampled down to the normal size first: piece_cells NAME [PPI]
 piece_cells() {
-  local shot=$work/shot-$1.ppm quarters=${2:-4}
+  local shot=$work/shot-$1.ppm ppi=${2:-96}
   import -window "$win" -depth 8 "$shot"
-  (( quarters == 4 )) || convert "$shot" -sample "${window_width}x${window_height}!" "$shot"
+  [[ $(layout_value "$ppi" client width) == "$window_width" ]] ||
+    convert "$shot" -sample "${window_width}x${window_height}!" "$shot"
   python3 "$cells_py" "$shot"
 }
 

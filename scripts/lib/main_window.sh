@@ -1,8 +1,9 @@
 # Starting the real game and finding its main window: sourced after xserver.sh (game.sh sources
-# it). A message box is titled KOLVAIN too; main_window_size ("WxH"), when set, tells the main
+# it). A message box is titled as the main window too; main_window_size ("WxH"), when set, tells the main
 # window by its size as well.
 
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/screen.sh"  # window_title
 main_window_size=${main_window_size:-}
 main_window_log=${main_window_log:-}  # the game's standard error, shown when no window comes
 game_pid=${game_pid:-}
@@ -16,11 +17,11 @@ window_named() {
   return 1
 }
 
-# The main window: titled KOLVAIN, and of main_window_size when that is set.
+# The main window: titled $window_title, and of main_window_size when that is set.
 main_window() {
   local id
-  [[ -n $main_window_size ]] || { window_named KOLVAIN; return; }
-  for id in $(xdotool search --name '^KOLVAIN$' 2>/dev/null); do
+  [[ -n $main_window_size ]] || { window_named "$window_title"; return; }
+  for id in $(xdotool search --name "^$window_title\$" 2>/dev/null); do
     if [[ $(xwininfo -id "$id" 2>/dev/null | sed -n 's/.*-geometry \([0-9]*x[0-9]*\).*/\1/p') \
           == "$main_window_size" ]]; then
       echo "$id"
@@ -56,8 +57,8 @@ wait_main_window() {
   done
   win=
   [[ -n $main_window_log && -s $main_window_log ]] && cat "$main_window_log" >&2
-  for id in $(xdotool search --name '^KOLVAIN$' 2>/dev/null || true); do
-    echo "a window titled KOLVAIN: $(xwininfo -id "$id" | sed -n 's/.*-geometry //p')" >&2
+  for id in $(xdotool search --name "^$window_title\$" 2>/dev/null || true); do
+    echo "a window titled $window_title: $(xwininfo -id "$id" | sed -n 's/.*-geometry //p')" >&2
   done
-  fail "no window titled KOLVAIN${main_window_size:+ of ${main_window_size}}"
+  fail "no window titled $window_title${main_window_size:+ of ${main_window_size}}"
 }

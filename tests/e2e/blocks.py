@@ -1,28 +1,16 @@
 """Checks that the playfield in a main-window screenshot (binary PPM) at a whole zoom is made of
 ZOOM x ZOOM blocks of one colour each, as a crisp enlargement is: blocks.py SHOT ZOOM.
 Exits 1, naming the first pixel out of its block, when it is not."""
+import os
 import sys
 
-PAINT_LEFT, PAINT_WIDTH, PAINT_HEIGHT = 231, 311, 464  # the paint box at the 1.25 layout
+sys.dont_write_bytecode = True  # nothing left in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import screenshot  # noqa: E402
 
-with open(sys.argv[1], "rb") as f:
-    data = f.read()
 zoom = int(sys.argv[2])
-fields = data.split(maxsplit=4)
-assert fields[0] == b"P6", "not a binary PPM"
-width = int(fields[1])
-pixels = fields[4]
-
-
-def at(x, y):
-    i = 3 * (y * width + x)
-    return pixels[i:i + 3]
-
-
-left = PAINT_LEFT * zoom
-for y in range(PAINT_HEIGHT * zoom):
-    for x in range(left, left + PAINT_WIDTH * zoom):
-        corner = at(x - (x - left) % zoom, y - y % zoom)
-        if at(x, y) != corner:
-            print(f"pixel {x},{y} differs from its block's corner")
-            sys.exit(1)
+# The window zoomed that many times is the one laid out on a desktop of that many times 96 ppi.
+stray = screenshot.first_unblocked(screenshot.read_ppm(sys.argv[1]), zoom, screenshot.layout(96 * zoom))
+if stray:
+    print(f"pixel {stray[0]},{stray[1]} differs from its block's corner")
+    sys.exit(1)

@@ -14,8 +14,10 @@ source "$here/../../scripts/lib/xserver.sh"
 source "$here/../../scripts/lib/game.sh"
 source "$here/../../scripts/lib/screen.sh"  # the window's size and the buttons' places
 
-# The left group box: its place and size in the picture, as "LEFT TOP WIDTH HEIGHT".
-panel="0 0 231 462"
+# The left group box's blue: its place and size in the picture, as "LEFT TOP WIDTH HEIGHT". The
+# box is as wide as the paint box is far from the left and as high as the window, less the two
+# lines of its frame's bottom edge.
+panel="0 0 $(layout_value 96 paintBox x) $((window_height - 2))"
 big_w=1000  # the size forced on the window
 big_h=700
 
@@ -55,14 +57,12 @@ for depth in 24 16 30 8 "24 -extension MIT-SHM"; do
   fi
   win=
   for _ in $(seq 100); do
-    for id in $(xdotool search --onlyvisible --name '^KOLVAIN$' 2>/dev/null); do
-      [[ "$(xdotool getwindowname "$id")" == KOLVAIN ]] && win=$id
-    done
+    win=$(window_named "$window_title") || true
     [[ -n "$win" ]] && break
     kill -0 "$game_pid" 2>/dev/null || { cat "$work/stderr" >&2; fail "depth $depth: the game ended"; }
     sleep 0.1
   done
-  [[ -n "$win" ]] || fail "depth $depth: no window titled KOLVAIN"
+  [[ -n "$win" ]] || fail "depth $depth: no window titled $window_title"
 
   found=$(shoot "$panel") || fail "depth $depth: blue panel at $found, expected $panel in the window"
   read -r _ _ _ _ count <<<"$found"

@@ -104,24 +104,23 @@ part_box() {
 # larger, clicks on the scaled buttons landing, and the board enlarged with it, its bottom row at
 # the bottom of the playfield. At 2x every pixel of the board is a 2 x 2 block.
 part_scale() {
-  local dpi quarters width height cells
+  local dpi width height cells expected
+  local bottom_row=$(( $(layout_value 96 board rows) - 1 ))
   for dpi in 120 144 168 192; do
-    quarters=$((dpi / 24))
+    expected="$(layout_value "$dpi" client width) $(layout_value "$dpi" client height)"
     echo "Xft.dpi: $dpi" | xrdb -merge
     start_game "$res"
     wait_main_window
     read -r width height < <(xdotool getwindowgeometry "$win" | sed -n 's/ *Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-    (( width >= window_width * quarters / 4 - 3 && width <= window_width * quarters / 4 + 3 &&
-       height >= window_height * quarters / 4 - 3 && height <= window_height * quarters / 4 + 3 )) \
-      || fail "window is ${width}x$height at Xft.dpi $dpi, not about $((window_width * quarters / 4))x$((window_height * quarters / 4))"
+    [[ "$width $height" == "$expected" ]] || fail "window is ${width}x$height at Xft.dpi $dpi, not ${expected/ /x}"
     # shellcheck disable=SC2046
-    click "$win" $(scaled "$quarters" "${start_button[@]}")
+    click "$win" $(button "$dpi" 0)
     # shellcheck disable=SC2046
-    click "$win" $(scaled "$quarters" "${pause_button[@]}")
+    click "$win" $(button "$dpi" 1)
     xdotool key --delay 30 --repeat 25 Down
     sleep 0.3
-    cells=$(piece_cells "bottom-$dpi" "$quarters")
-    [[ $(wc -l <<<"$cells") -eq 4 && $(cut -d, -f1 <<<"$cells" | sort -n | tail -n1) -eq 21 ]] \
+    cells=$(piece_cells "bottom-$dpi" "$dpi")
+    [[ $(wc -l <<<"$cells") -eq 4 && $(cut -d, -f1 <<<"$cells" | sort -n | tail -n1) -eq $bottom_row ]] \
       || fail "the piece pushed down is not in the board's bottom row at Xft.dpi $dpi: $cells"
     if (( dpi == 192 )); then
       import -window "$win" -depth 8 "$work/whole.ppm"

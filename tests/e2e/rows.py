@@ -15,6 +15,7 @@ on game over or any other box.
 """
 import collections
 import os
+import re
 import subprocess
 import sys
 import threading
@@ -23,7 +24,10 @@ import wave
 
 sys.dont_write_bytecode = True  # nothing left in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from cells import COLS, ROWS, cells  # noqa: E402
+import screenshot  # noqa: E402
+
+FACTS = screenshot.layout()
+ROWS, COLS = FACTS["board"]["rows"], FACTS["board"]["columns"]
 
 MAX_PIECES = 30
 MAX_SECONDS = 180  # a piece takes a few seconds under Wine
@@ -119,7 +123,7 @@ class Game:
     def read(self):
         shot = subprocess.run(["import", "-window", self.window, "-depth", "8", "ppm:-"],
                               capture_output=True, check=True, timeout=10).stdout
-        self.last = frozenset(cells(shot))
+        self.last = frozenset(screenshot.cells(screenshot.parse_ppm(shot), FACTS))
         return self.last
 
     def wait(self, wanted, seconds, steady=0.0):
@@ -145,7 +149,8 @@ class Game:
 
     def boxes(self):
         """The titles of the game's other windows on screen: the game-over box, an error box."""
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^kolvain$"],
+        named = "^(" + "|".join(re.escape(FACTS["titles"][k]) for k in ("application", "gameOver")) + ")$"
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", named],
                                capture_output=True, text=True, timeout=10).stdout.split()
         titles = []
         for window in found:
@@ -157,7 +162,7 @@ class Game:
     def fail(self, message, expected=None):
         boxes = self.boxes()
         if boxes:
-            message += f"; a box is up, titled {', '.join(boxes)} (the game over's is Kolvain)"
+            message += f"; a box is up, titled {', '.join(boxes)} (the game over's is {FACTS['titles']['gameOver']})"
         message += f"\n  read:     {show(self.last)}"
         if expected is not None:
             message += f"\n  expected: {show(expected)}"

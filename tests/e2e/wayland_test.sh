@@ -41,7 +41,12 @@ extra_cleanup=wayland_cleanup
 
 output_w=1000  # the compositor's screen, at the top left of the X server's
 output_h=800
-panel_size="231 462"  # the left group box, at the picture's top left
+# The left group box's blue, at the picture's top left: the box is as wide as the paint box is far
+# from the left and as high as the window, less the two lines of its frame's bottom edge.
+blue_panel() {
+  echo "$(layout_value "$1" paintBox x) $(( $(layout_value "$1" client height) - 2 ))"
+}
+panel_size=$(blue_panel 96)
 
 # Puts the X pointer at the X screen's bottom right corner, outside the compositor's window, before
 # weston starts. Weston's X back end places its pointer absolutely only when the X pointer enters
@@ -194,21 +199,22 @@ stop_xserver
 XSERVER_SCREEN=2048x1664 start_xserver  # room for a 2x output of 1000 x 800
 shell=desktop-2x
 start_weston desktop 2
-panel_size="462 926"   # the panel laid out at 2x; enlarged from 1x it would be 462 x 924
+panel_size=$(blue_panel 192)  # the panel laid out at 2x
+read -r w h <<<"$(blue_panel 96)"
+enlarged="$((2 * w)) $((2 * h))"  # the panel at 1x enlarged
 start_game SDL_VIDEODRIVER=wayland
-found=$(shoot) || [[ $(cut -d' ' -f3,4 <<<"$found") == "462 924" ]] ||
+found=$(shoot) || [[ $(cut -d' ' -f3,4 <<<"$found") == "$enlarged" ]] ||
   { cat "$work/stderr" >&2; fail "2x output: no blue panel of $panel_size on screen: $found"; }
 read -r left top _ _ _ <<<"$found"
-if python3 - "$work/shot.ppm" "$left" "$top" <<'PY'
+if python3 -B - "$here" "$work/shot.ppm" "$left" "$top" "${panel_size%% *}" <<'PY'
 import sys
-data = open(sys.argv[1], "rb").read()
-f = data.split(maxsplit=4)
-width, pixels = int(f[1]), f[4]
-left, top = int(sys.argv[2]), int(sys.argv[3])
-at = lambda x, y: pixels[3 * (y * width + x):3 * (y * width + x) + 3]
+sys.path.insert(0, sys.argv[1])
+import screenshot
+shot = screenshot.read_ppm(sys.argv[2])
+left, top, width = map(int, sys.argv[3:6])
 # The labels' text, in the panel's top 300 rows.
-sys.exit(0 if any(at(x, y) != at(x - (x - left) % 2, y - (y - top) % 2)
-                  for y in range(top, top + 300) for x in range(left, left + 2 * 231)) else 1)
+sys.exit(0 if any(shot.at(x, y) != shot.at(x - (x - left) % 2, y - (y - top) % 2)
+                  for y in range(top, top + 300) for x in range(left, left + width)) else 1)
 PY
 then
   density="device pixels"
@@ -217,7 +223,8 @@ elif sdl3_beneath "$game"; then
 else
   fail "2x output: the picture is enlarged by the compositor, not drawn in device pixels"
 fi
-exit_by_click $(( left + 2 * exit_button[0] )) $(( top + 2 * exit_button[1] ))
+read -r x y <<<"$(button 192 2)"
+exit_by_click $(( left + x )) $(( top + y ))
 stop_weston
 
 echo "PASS: the window on Wayland, at 2x in $density, centred on black in full screen; without OpenGL: $without_gl"

@@ -42,7 +42,7 @@ screen=$(xdpyinfo | awk '/dimensions:/ { print $2 }')
 (cd "$run" && exec "$wine_run" "$prefix" explorer "/desktop=kolvain,$screen" "Z:${exe//\//\\}" \
    >"$work/wine.out" 2>&1) &
 game_pid=$!
-win=$(wait_window KOLVAIN) || fail "no window titled KOLVAIN"
+win=$(wait_window "$window_title") || fail "no window titled $window_title"
 # Wine draws the frame inside the X window: equal borders, the caption above.
 read -r width height < <(client_size "$win" | tr x ' ')
 border=$(( (width - window_width) / 2 ))
@@ -77,8 +77,8 @@ sleep 0.5
 read -r x2 y2 < <(place)
 [[ "$x2 $y2" == "$x1 $y1" ]] || fail "after the drop the window is at $x2 $y2, not $x1 $y1"
 xdotool mousemove $((x2 + border + exit_button[0])) $((y2 + top + exit_button[1])) click 1
-for _ in $(seq 100); do window_named KOLVAIN >/dev/null || break; sleep 0.1; done
-window_named KOLVAIN >/dev/null && fail "Exit did not end the game"
+for _ in $(seq 100); do window_named "$window_title" >/dev/null || break; sleep 0.1; done
+window_named "$window_title" >/dev/null && fail "Exit did not end the game"
 # Wine's desktop goes with the last program in it.
 game_ended 20 || fail "Wine's desktop still runs after the game ended"
 echo "PASS"

@@ -57,14 +57,14 @@ install_and_check() {
   # Through the Start-menu entry, from another folder: the game finds res\ in its own.
   fail_context="$mode start-menu entry"
   (cd "$work" && exec "$wine_run" "$prefix" start /unix "$programs/KOLVAIN.lnk")
-  win=$(wait_window KOLVAIN) || fail "no window titled KOLVAIN"
-  window_named kolvain >/dev/null && fail "a box came up"
+  win=$(wait_window "$window_title") || fail "no window titled $window_title"
+  window_named "$box_title" >/dev/null && fail "a box came up"
   streams_within 10 1 || fail "no music stream"
   echo "$mode: the entry started the game and its music plays"
   xdotool mousemove --window "$win" "${exit_button[@]}" click 1
   # Started by the shell, the game is no child of ours: its window going is its end.
-  for _ in $(seq 150); do window_named KOLVAIN >/dev/null || break; sleep 0.1; done
-  window_named KOLVAIN >/dev/null && fail "Exit did not end the game"
+  for _ in $(seq 150); do window_named "$window_title" >/dev/null || break; sleep 0.1; done
+  window_named "$window_title" >/dev/null && fail "Exit did not end the game"
   WINEPREFIX=$prefix timeout 20 /usr/lib/wine/wineserver -w || fail "Wine's programs still run after Exit"
 
   # The uninstaller as registered: "C:\...\uninstall.exe" /MODE /S

@@ -19,6 +19,9 @@ source "$here/../../scripts/lib/screen.sh"
 source "$here/../../scripts/lib/wine.sh"
 # The game says on standard error what became of the device and the tracks.
 export KOLVAIN_SOUND_TRACE=1
+# The tracks as the game names them: the first level's and the intro.
+level_track=".\\res\\$(layout_value 96 soundtrack levels | head -n1)"
+intro_track="res\\$(layout_value 96 soundtrack intro)"
 
 # Waits up to $1 s for the music's stream; prints how long it took, in ms.
 music_within() {
@@ -69,7 +72,7 @@ start_servers wm
 set_dpi 96
 (cd "$run" && exec "$wine_run" "$prefix" "$exe" 2>"$work/stderr") &
 game_pid=$!
-win=$(wait_window KOLVAIN) || fail "no window titled KOLVAIN"
+win=$(wait_window "$window_title") || fail "no window titled $window_title"
 music_within 10 >/dev/null || fail "no stream for the intro"
 xdotool mousemove --window "$win" "${start_button[@]}" click 1
 sleep 1.5
@@ -80,7 +83,7 @@ for step in "0.3 TERM" "2 KILL" "6 TERM"; do
   fail_context="away for $seconds s ($signal)"
   outage "$seconds" "$signal"
   echo "server away for $seconds s ($signal): music back $back ms after its return"
-  [[ $(last_reopened) == '.\res\muzik1.mp3 playing' ]] || fail "the game brought back $(last_reopened), not the level's track"
+  [[ $(last_reopened) == "$level_track playing" ]] || fail "the game brought back $(last_reopened), not the level's track"
   sleep 2
 done
 
@@ -93,7 +96,7 @@ sleep 1
 no_box "at Pause without a server"
 start_server || fail "the server did not start again"
 back=$(music_within 8) || fail "no music stream within 8 s of the return"
-[[ $(last_reopened) == 'res\intro.mp3 playing' ]] || fail "the game brought back $(last_reopened), not the intro"
+[[ $(last_reopened) == "$intro_track playing" ]] || fail "the game brought back $(last_reopened), not the intro"
 no_box "after the return"
 echo "Pause in an outage: the intro back $back ms after the server's return"
 sleep 2
@@ -107,7 +110,7 @@ sleep 1
 no_box "at Start without a server"
 start_server || fail "the server did not start again"
 back=$(music_within 8) || fail "no music stream within 8 s of the return"
-[[ $(last_reopened) == '.\res\muzik1.mp3 playing' ]] || fail "the game brought back $(last_reopened), not the level's track"
+[[ $(last_reopened) == "$level_track playing" ]] || fail "the game brought back $(last_reopened), not the level's track"
 no_box "after the return"
 echo "Start in an outage: the level's track back $back ms after the server's return"
 

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The Windows build of the real game under Wine, on a private Xvfb under openbox, playing through
 # a PulseAudio server of the test's own (one null sink):
-#   - at 96 and at 144 pixels per inch (Wine's LogPixels) the window is titled KOLVAIN and its
-#     client area is 657 x 464 and 987 x 696;
+#   - at 96 and at 144 pixels per inch (Wine's LogPixels) the window has the title and the
+#     client size that kolvain-layout gives at that scale (657 x 464 and 987 x 696);
 #   - started in a folder whose name is not ASCII, Start brings the level's music up as a
 #     stream on the server, the arrow keys move the piece (seen in the window's pixels); at 96
 #     ppi a player (rows.py) fills a row piece by piece, paused, reading the board off the
-#     screen, and the removed row's sound (the soundtrack's s1.wav through PlaySoundW) comes
+#     screen, and the removed row's sound (the soundtrack's row sound through PlaySoundW) comes
 #     as a stream of its own beside the music's, then and not before; Exit ends the game with
 #     code 0;
 #   - with no res folder the first open fails, the box comes up before the window, and after
@@ -64,17 +64,17 @@ alt_f4() {
 fail_context="no res"
 set_dpi 96
 start_exe
-box=$(wait_window kolvain) || fail "no box for the missing intro"
-window_named KOLVAIN >/dev/null && fail "the window came before the box"
+box=$(wait_window "$box_title") || fail "no box for the missing intro"
+window_named "$window_title" >/dev/null && fail "the window came before the box"
 xdotool mousemove --window "$box" 5 5 key Return
-win=$(wait_window KOLVAIN) || fail "no window after the box"
+win=$(wait_window "$window_title") || fail "no window after the box"
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended after the box"
 xdotool mousemove --window "$win" "${start_button[@]}" click 1
-box=$(wait_window kolvain) || fail "no box for the missing level track"
+box=$(wait_window "$box_title") || fail "no box for the missing level track"
 alt_f4 "$box"
-for _ in $(seq 50); do window_named kolvain >/dev/null || break; sleep 0.1; done
-window_named kolvain >/dev/null && fail "Alt+F4 left the box up"
-[[ $(window_named KOLVAIN) == "$win" ]] || fail "the window went with the box"
+for _ in $(seq 50); do window_named "$box_title" >/dev/null || break; sleep 0.1; done
+window_named "$box_title" >/dev/null && fail "Alt+F4 left the box up"
+[[ $(window_named "$window_title") == "$win" ]] || fail "the window went with the box"
 moving || fail "the window stands still after the box"
 echo "no res: Alt+F4 closed the box, the game goes on"
 alt_f4 "$win"
@@ -87,20 +87,20 @@ echo "no res: Alt+F4 on the window ended the game"
 fail_context="broken files"
 broken=$work/broken
 mkdir -p "$broken"
-head -c 300000 /dev/urandom > "$broken/intro.mp3"
-printf 'ID3\x04\x00\x00\x00\x00\x00\x10not a frame at all' > "$broken/muzik1.mp3"
-echo "not a wave" > "$broken/s1.wav"
+head -c 300000 /dev/urandom > "$broken/$(layout_value 96 soundtrack intro)"
+printf 'ID3\x04\x00\x00\x00\x00\x00\x10not a frame at all' > "$broken/$(layout_value 96 soundtrack levels 0)"
+echo "not a wave" > "$broken/$(layout_value 96 soundtrack row)"
 start_exe "$broken"
 for _ in $(seq 300); do
-  if win=$(window_named KOLVAIN); then break; fi
-  if box=$(window_named kolvain); then xdotool mousemove --window "$box" 5 5 key Return; fi
+  if win=$(window_named "$window_title"); then break; fi
+  if box=$(window_named "$box_title"); then xdotool mousemove --window "$box" 5 5 key Return; fi
   sleep 0.1
 done
 [[ -n $win ]] || fail "no window"
 sleep 1
 xdotool mousemove --window "$win" "${start_button[@]}" click 1
 sleep 2
-box=$(window_named kolvain) && xdotool mousemove --window "$box" 5 5 key Return
+box=$(window_named "$box_title") && xdotool mousemove --window "$box" 5 5 key Return
 sleep 1
 moving || fail "the window stands still"
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended"
@@ -112,13 +112,12 @@ game_ended 10 || fail "the game did not end when killed"
 for dpi in 96 144; do
   fail_context="$dpi ppi"
   set_dpi "$dpi"
-  expected=657x464
-  (( dpi == 144 )) && expected=987x696
+  expected=$(layout_value "$dpi" client width)x$(layout_value "$dpi" client height)
   start_exe "$res"
-  win=$(wait_window KOLVAIN) || fail "no window titled KOLVAIN"
+  win=$(wait_window "$window_title") || fail "no window titled $window_title"
   size=$(client_size "$win")
   [[ $size == "$expected" ]] || fail "client area $size, not $expected"
-  echo "$dpi ppi: KOLVAIN, $size"
+  echo "$dpi ppi: $window_title, $size"
   streams_within 10 1 || fail "no stream for the intro"
   if (( dpi == 96 )); then
     xdotool mousemove --window "$win" "${start_button[@]}" click 1
@@ -131,11 +130,11 @@ for dpi in 96 144; do
     xdotool key Right
     sleep 0.7
     [[ $(piece_cells right) == "$before" ]] || fail "Right did not move it back"
-    python3 "$here/rows.py" "$win" "$res/s1.wav" "${start_button[@]}" "${pause_button[@]}" ||
+    python3 "$here/rows.py" "$win" "$res/$(layout_value 96 soundtrack row)" "${start_button[@]}" "${pause_button[@]}" ||
       fail "no row removed with its sound"
     xdotool mousemove --window "$win" "${exit_button[@]}" click 1
   else
-    xdotool mousemove --window "$win" $(scaled 6 "${exit_button[@]}") click 1
+    xdotool mousemove --window "$win" $(button "$dpi" 2) click 1
   fi
   game_ended 10 || fail "Exit did not end the game"
   (( exit_status == 0 )) || fail "exit code $exit_status after Exit"

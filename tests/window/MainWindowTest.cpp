@@ -56,9 +56,9 @@ TEST_F(MainWindowTest, LaysTheFormOutAtOneAndAQuarterSoTheWholeBoardShows)
     TForm1& form = Create();
     EXPECT_EQ(form.Caption, "KOLVAIN");
     EXPECT_TRUE(form.StayOnTop);
-    EXPECT_EQ(form.ClientWidth(), 657);
-    EXPECT_EQ(form.ClientHeight(), 464);
-    EXPECT_EQ(form.PaintBox1.Left(), 231);
+    EXPECT_EQ(form.ClientWidth(), WindowClientAt1x.Width);
+    EXPECT_EQ(form.ClientHeight(), WindowClientAt1x.Height);
+    EXPECT_EQ(form.PaintBox1.Left(), WindowPlayfieldLeft);
     EXPECT_EQ(form.PaintBox1.Width(), WindowPlayfieldWidth);
     EXPECT_EQ(form.PaintBox1.Height(), WindowPlayfieldHeight);
     EXPECT_GE(form.PaintBox1.Width(), BoardCols * CellSize);
@@ -208,7 +208,7 @@ TEST_F(MainWindowTest, LaidOutAnewAtAnotherScaleAsIfMadeThere)
         }
         return rects;
     };
-    for (const auto& [pixelsPerInch, width, height] : {std::tuple{144, 987, 696}, std::tuple{96, 657, 464}}) {
+    for (const auto& [pixelsPerInch, width, height] : {WindowClientAt1Half, WindowClientAt1x}) {
         SCOPED_TRACE(pixelsPerInch);
         form.ChangeScale(pixelsPerInch);
         EXPECT_EQ(form.ClientWidth(), width);

@@ -3,6 +3,7 @@
 // and the main window laid out anew when the system says its monitor's scale changed.
 // The game's own names of the virtual keys first: the system's header makes them macros.
 #include "AppTest.h"
+#include "WindowPlayfield.h"
 #include "app/Unit1.h"
 #include "sound/Music.h"
 
@@ -435,8 +436,8 @@ TEST_F(Win32MainWindowTest, LaidOutAnewWhenTheSystemSaysItsMonitorsScaleChanged)
 
     // To the other scale and back (Wine's own may be either, as the prefix's setting is), so each
     // step is a change the window must follow.
-    std::vector steps{std::tuple{144, 987, 696}, std::tuple{96, 657, 464}};
-    if (form.ClientWidth() == 987)
+    std::vector steps{WindowClientAt1Half, WindowClientAt1x};
+    if (form.ClientWidth() == WindowClientAt1Half.Width)
         std::swap(steps[0], steps[1]);
     for (const auto& [pixelsPerInch, width, height] : steps) {
         SCOPED_TRACE(pixelsPerInch);
