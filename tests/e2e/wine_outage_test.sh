@@ -87,32 +87,25 @@ for step in "0.3 TERM" "2 KILL" "6 TERM"; do
   sleep 2
 done
 
-# Pause while the server is away: the intro waits, and plays once the server is back.
-fail_context="Pause in an outage"
-stop_server KILL
-sleep 1.5
-xdotool mousemove --window "$win" "${pause_button[@]}" click 1
-sleep 1
-no_box "at Pause without a server"
-start_server || fail "the server did not start again"
-back=$(music_within 8) || fail "no music stream within 8 s of the return"
-[[ $(last_reopened) == "$intro_track playing" ]] || fail "the game brought back $(last_reopened), not the intro"
-no_box "after the return"
-echo "Pause in an outage: the intro back $back ms after the server's return"
+# A button pressed while the server is away raises no box, and its track waits and plays once
+# the server is back: pressed_in_outage WHAT SIGNAL BUTTON_X BUTTON_Y TRACK
+pressed_in_outage() {
+  local what=$1 signal=$2 x=$3 y=$4 track=$5
+  fail_context="$what in an outage"
+  stop_server "$signal"
+  sleep 1.5
+  xdotool mousemove --window "$win" "$x" "$y" click 1
+  sleep 1
+  no_box "at $what without a server"
+  start_server || fail "the server did not start again"
+  back=$(music_within 8) || fail "no music stream within 8 s of the return"
+  [[ $(last_reopened) == "$track playing" ]] || fail "the game brought back $(last_reopened), not $track"
+  no_box "after the return"
+  echo "$what in an outage: $track back $back ms after the server's return"
+}
+pressed_in_outage Pause KILL "${pause_button[@]}" "$intro_track"
 sleep 2
-
-# Start while the server is away: the level's track waits, and plays once the server is back.
-fail_context="Start in an outage"
-stop_server TERM
-sleep 1.5
-xdotool mousemove --window "$win" "${start_button[@]}" click 1
-sleep 1
-no_box "at Start without a server"
-start_server || fail "the server did not start again"
-back=$(music_within 8) || fail "no music stream within 8 s of the return"
-[[ $(last_reopened) == "$level_track playing" ]] || fail "the game brought back $(last_reopened), not the level's track"
-no_box "after the return"
-echo "Start in an outage: the level's track back $back ms after the server's return"
+pressed_in_outage Start TERM "${start_button[@]}" "$level_track"
 
 fail_context=
 xdotool mousemove --window "$win" "${exit_button[@]}" click 1
