@@ -62,7 +62,7 @@ void NewPiece(Game& game, Random& random, GameEffects& effects)
     if (!CanPlace(game, EntryX, EntryY, 0)) {
         // The overlapping piece stays where it is and is still drawn.
         effects.DisableGravity();
-        effects.ShowMessage("Oyun Bitti!", "Kolvain");
+        effects.ShowMessage(GameOverText, GameOverTitle);
     }
 }
 
