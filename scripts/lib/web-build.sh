@@ -3,7 +3,8 @@
 # make files for the build or check it natively (BUILD_DIR/native: the replay harness and the soak
 # scripts' writer, the icon, kolvain-layout where the tree has it, and the soundtrack unless
 # KOLVAIN_SOUNDTRACK names one or the Linux test build has one), then builds the game, the replay
-# harness and the tests with emscripten in BUILD_DIR (build-web by default). Sets web_res (the
+# harness and the tests with emscripten in BUILD_DIR (build-web by default; KOLVAIN_WEB_TESTS=OFF
+# leaves the tests out). Sets web_res (the
 # soundtrack's folder) and web_native (the native build's folder, absolute).
 
 web_build() {
@@ -41,7 +42,7 @@ web_build() {
   cmake -S . -B "$build" --toolchain /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
         -DCMAKE_BUILD_TYPE=Release -DKOLVAIN_PLATFORM=web -DKOLVAIN_WERROR=ON \
         -DKOLVAIN_GAME="${KOLVAIN_WEB_GAME:-ON}" -DKOLVAIN_MUSIC=OFF -DKOLVAIN_BENCH=OFF \
-        -DKOLVAIN_NATIVE_BUILD="$(realpath "$native")" -DKOLVAIN_RES_DIR="$res" > /dev/null
+        -DKOLVAIN_TESTS="${KOLVAIN_WEB_TESTS:-ON}" -DKOLVAIN_NATIVE_BUILD="$(realpath "$native")" -DKOLVAIN_RES_DIR="$res" > /dev/null
   cmake --build "$build" -j"$jobs"
   web_res=$res
   web_native=$(realpath "$native")
