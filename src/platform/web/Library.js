@@ -394,6 +394,10 @@ mergeInto(LibraryManager.library, {
     KV.listening = false;
     KV.windows.forEach(function(w) { (w.modal || w.frame).remove(); });
     KV.windows.clear();
+    // The display closes as the program ends (whatever way it ends): the page says so, once the
+    // program has returned from here.
+    const ended = Module['kolvainEnded'];
+    if (ended) setTimeout(ended, 0);
   },
 
   kolvain_web_pixels_per_inch__deps: ['$KV'],
