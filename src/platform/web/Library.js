@@ -330,6 +330,12 @@ mergeInto(LibraryManager.library, {
     },
 
     openTrack: async function(path) {
+      const id = await KV.fetchTrack(path);
+      if (id === 0) console.debug('kolvain: cannot open ' + path + ': ' + KV.trackError);
+      return id;
+    },
+
+    fetchTrack: async function(path) {
       if (typeof Audio === 'undefined') {
         KV.trackError = 'no sound device (this browser has no audio player)';
         return 0;
