@@ -34,7 +34,7 @@ async function withMissing(files, check) {
 
 const notFound = (errors) => errors.filter((e) => !/status of 404/.test(e));
 
-test('a level track the server answers 404 for shows its box while gravity goes on behind, and Return closes it', async () => {
+test('a level track the server answers 404 for shows its box while gravity goes on behind, and its caption\'s close button closes it', async () => {
   const level = `${facts.soundtrack.folder}/${facts.soundtrack.levels[0]}`;
   await withMissing([level], async (url) => {
     const game = await h.openGame(browser, url, {clock: true});
@@ -57,7 +57,7 @@ test('a level track the server answers 404 for shows its box while gravity goes 
     // The page behind takes no click while the box is up.
     const modal = await page.locator('.kolvain-modal').boundingBox();
     assert.ok(modal.width >= page.viewportSize().width && modal.height >= page.viewportSize().height);
-    await page.keyboard.press('Enter');
+    await page.locator('.kolvain-close').click();
     await page.waitForFunction(() => document.querySelectorAll('.kolvain-modal').length === 0);
     assert.equal((await h.windows(page)).length, 1);
     assert.equal(game.errors.length, 1, game.errors.join('\n'));

@@ -1,5 +1,6 @@
 // The page's windows: the main window's canvas and caption at device scales 1, 1.5 and 2, the
-// keyboard's focus from the start, a scale changed while the game runs, and Exit's ended page.
+// keyboard's focus from the start, the same picture in every run, a hidden tab that paints
+// nothing, a scale changed while the game runs, and Exit's ended page.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -55,6 +56,63 @@ test('the main window is a canvas of its device pixels at each scale, under its 
     assert.deepEqual(game.errors, []);
     await game.context.close();
   }
+});
+
+// The whole canvas of the main window, as text for comparing.
+const picture = (page) => page.evaluate(() => {
+  const canvas = document.querySelector('.kolvain-client');
+  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  let sum = 0;
+  for (let i = 0; i < data.length; ++i) sum = (sum * 31 + data[i]) >>> 0;
+  return `${canvas.width}x${canvas.height}:${sum}`;
+});
+
+test('the same start second gives the same picture, text and all, in every run', async () => {
+  const pictures = [];
+  for (let run = 0; run < 2; ++run) {
+    const game = await h.openGame(browser, server.url, {clock: true});
+    await h.mainShown(game);
+    await game.page.clock.runFor(10 * h.StarStep + h.StarStep / 2);
+    pictures.push(await picture(game.page));
+    assert.deepEqual(game.errors, []);
+    await game.context.close();
+  }
+  assert.equal(pictures[0], pictures[1]);
+});
+
+test('a hidden tab paints nothing, and the window is whole again when it shows', async () => {
+  const game = await h.openGame(browser, server.url, {clock: true});
+  const {page} = game;
+  await h.mainShown(game);
+  await page.evaluate(() => {
+    window.kolvainPuts = 0;
+    window.kolvainWhole = 0; // puts of the whole window
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+      ++window.kolvainPuts;
+      if (args[5] === this.canvas.width && args[6] === this.canvas.height) ++window.kolvainWhole;
+      return put.apply(this, args);
+    };
+  });
+  const visibility = (hidden) => page.evaluate((value) => {
+    Object.defineProperty(document, 'hidden', {value, configurable: true});
+    Object.defineProperty(document, 'visibilityState', {value: value ? 'hidden' : 'visible', configurable: true});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await page.clock.runFor(h.StarStep * 2);
+  assert.ok(await page.evaluate(() => window.kolvainPuts) > 0, 'the stars move on a shown page');
+  await visibility(true);
+  await page.clock.runFor(h.StarStep / 2); // the loop takes the news
+  const before = await page.evaluate(() => window.kolvainPuts);
+  await page.clock.runFor(h.StarStep * 20);
+  assert.equal(await page.evaluate(() => window.kolvainPuts), before, 'nothing painted while hidden');
+  const whole = await page.evaluate(() => window.kolvainWhole);
+  await visibility(false);
+  await page.clock.runFor(h.StarStep / 2);
+  assert.ok(await page.evaluate(() => window.kolvainPuts) > before);
+  assert.equal(await page.evaluate(() => window.kolvainWhole), whole + 1, 'the whole window put on again');
+  assert.deepEqual(game.errors, []);
+  await game.context.close();
 });
 
 test('a device scale changed while the game runs lays the window out anew, and clicks land at the new scale', async () => {
