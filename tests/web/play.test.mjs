@@ -113,7 +113,7 @@ test('the board on the page is the harness\'s after the same start second, steps
   }
 });
 
-test('Start plays the first level\'s track, Pause the intro again', async () => {
+test('Start plays the first level\'s track, which starts over when it ends, Pause the intro again', async () => {
   const game = await h.openGame(browser, server.url);
   await h.mainShown(game);
   const {page} = game;
@@ -122,6 +122,15 @@ test('Start plays the first level\'s track, Pause the intro again', async () => 
   await h.clickButton(page, 'SpeedButton1');
   await page.waitForFunction(() => [...document.querySelectorAll('audio')].some((a) => !a.paused && a.dataset.track.includes('muzik')));
   assert.deepEqual((await playing(page)).map((t) => t.replace(/^\.\//, '')), [track(facts.soundtrack.levels[0])]);
+  // Played to its end, the level's track starts over at the next gravity step's music check.
+  await page.evaluate(() => {
+    const level = [...document.querySelectorAll('audio')].find((a) => !a.paused);
+    level.currentTime = Math.max(0, level.duration - 0.2);
+  });
+  await page.waitForFunction(() => [...document.querySelectorAll('audio')].some((a) => a.ended));
+  await page.waitForFunction(() => [...document.querySelectorAll('audio')]
+    .some((a) => !a.paused && a.dataset.track.includes('muzik') && a.currentTime < a.duration / 2));
+  assert.equal((await playing(page)).length, 1);
   await h.clickButton(page, 'SpeedButton2');
   await page.waitForFunction((intro) => [...document.querySelectorAll('audio')].some((a) => !a.paused && a.dataset.track === intro),
                              track(facts.soundtrack.intro));
@@ -189,11 +198,12 @@ function worth(cells) {
   return -0.51 * total - 0.36 * holes * 10 - 0.18 * bumps;
 }
 
-test('a row filled and removed plays the row sound then and not before', async () => {
-  const game = await startedGame();
+// A row filled and removed on the page; the sounds that played, checked at each step.
+async function fillRow(url) {
+  const game = await h.openGame(browser, url, {clock: true});
+  await h.mainShown(game);
   const {page} = game;
-  const played = new Game();
-  await played.play(page);
+  await new Game().play(page);
   const sounds = () => page.evaluate(() => window.kolvainSounds.map((s) => [s.path, s.beep]));
   let settled = new Set();
   for (let piece = 0; ; ++piece) {
@@ -230,13 +240,31 @@ test('a row filled and removed plays the row sound then and not before', async (
     settled = best.after;
     const now = await filledCells(page);
     assert.equal(minus(now, settled).size, 4, 'the board as planned, and the next piece');
-    if (best.removed > 0) {
-      assert.deepEqual(await sounds(), [[track(facts.soundtrack.row), false]]);
-      break;
-    }
+    if (best.removed > 0) break;
   }
-  assert.deepEqual(game.errors, []);
+  const played = await sounds();
   await game.context.close();
+  return {played, errors: game.errors};
+}
+
+test('a row filled and removed plays the row sound then and not before; without its file, the beep', async () => {
+  const row = track(facts.soundtrack.row);
+  {
+    const {played, errors} = await fillRow(server.url);
+    assert.deepEqual(played, [[row, false]]);
+    assert.deepEqual(errors, []);
+  }
+  const copy = h.siteWithout(row);
+  const without = await h.serve(copy.root);
+  try {
+    const {played, errors} = await fillRow(without.url);
+    assert.deepEqual(played, [[row, true]]);
+    // The servers' answers to the fetches (a failed one is tried again after a while), and nothing else.
+    assert.ok(errors.length >= 1 && errors.every((e) => /status of 404/.test(e)), errors.join('\n'));
+  } finally {
+    without.close();
+    copy.remove();
+  }
 });
 
 test('the game-over box, titled as the game says, comes when the board fills, and Return closes it', async () => {
