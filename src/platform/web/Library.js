@@ -522,7 +522,7 @@ mergeInto(LibraryManager.library, {
   kolvain_web_text_release__deps: ['$KV'],
   kolvain_web_text_release: function() {
     KV.mask = null;
-    if (KV.textCanvas) KV.textCanvas.width = KV.textCanvas.height = 0;
+    if (KV.textCanvas && KV.textCanvas.width !== 0) KV.textCanvas.width = KV.textCanvas.height = 0;
   },
 
   kolvain_web_track_open__deps: ['$KV'],
