@@ -43,7 +43,7 @@ int main(int argc, char* argv[])
     }
     // A game with a few short-lived threads (font lookup, sound loading) and the audio
     // thread: one malloc arena keeps their leftovers out of memory of their own.
-#ifndef _WIN32
+#ifdef M_ARENA_MAX
     mallopt(M_ARENA_MAX, 1);
 #endif
     kolvain::TApplication Application;

@@ -48,7 +48,8 @@ bool CanPlace(const Game& game, std::int32_t x, std::int32_t y, std::int32_t rot
         // Widened so that no x or y, however far off, can overflow.
         const std::int64_t col = std::int64_t{x} + j;
         const std::int64_t row = std::int64_t{y} + i;
-        return col >= 0 && col < BoardCols && row >= 0 && row < BoardRows && game.Board[row][col] == 0;
+        return col >= 0 && col < BoardCols && row >= 0 && row < BoardRows &&
+               game.Board[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] == 0;
     });
 }
 
@@ -61,7 +62,7 @@ void NewPiece(Game& game, Random& random, GameEffects& effects)
     if (!CanPlace(game, EntryX, EntryY, 0)) {
         // The overlapping piece stays where it is and is still drawn.
         effects.DisableGravity();
-        effects.ShowMessage("Oyun Bitti!", "Kolvain");
+        effects.ShowMessage(GameOverText, GameOverTitle);
     }
 }
 

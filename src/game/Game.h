@@ -57,6 +57,9 @@ bool ForEachFilledCell(const ShapeFrame& frame, Visit&& visit)
 constexpr std::uint32_t StartInterval = 600; // ms between gravity steps at start-up
 constexpr std::uint32_t IntervalStep = 5;    // ms taken off per removed row
 constexpr std::uint32_t MinInterval = 5;     // gravity never gets faster than this
+// The box that says the game is over: its text and its title.
+inline constexpr const char* GameOverText = "Oyun Bitti!";
+inline constexpr const char* GameOverTitle = "Kolvain";
 
 // Everything the rules change. One lives as long as the window; nothing resets
 // it for a new game, so Start after game over plays on the full board.

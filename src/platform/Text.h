@@ -1,7 +1,6 @@
 // Text as the widgets need it: text in a font family, weight and height, rendered into alpha masks.
 #pragma once
 
-#include <compare>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,13 @@ namespace kolvain::platform {
 struct FontFamily {
     std::string Name;
     bool Bold = false;
-    auto operator<=>(const FontFamily&) const = default;
+    bool operator==(const FontFamily&) const = default;
+    // By name, then regular before bold: an order for maps of families. (Spelt out, as not
+    // every standard library the game is built with orders std::string through <=>.)
+    friend bool operator<(const FontFamily& a, const FontFamily& b)
+    {
+        return a.Name != b.Name ? a.Name < b.Name : a.Bold < b.Bold;
+    }
 };
 
 // Starts finding the families ahead of the first text in them, while the display

@@ -3,12 +3,10 @@
 
 #include <string>
 
+#include "sound/Tracks.h"
 #include "toolkit/MediaPlayer.h"
 
 namespace kolvain {
-
-inline constexpr const char* IntroTrack = "res\\intro.mp3";
-inline constexpr const char* RowSound = "res\\s1.wav";
 
 // ".\res\muzik" + level text + ".mp3". Only the level label's digits may enter a path.
 std::string LevelTrack(const std::string& levelText);

@@ -25,17 +25,6 @@ std::string NameWithoutExtension(const std::string& path)
     return name;
 }
 
-// A desktop's scale in quarters, from its pixels per inch: desktops offer their
-// scales in steps of a quarter (1.25x is 120), and a display's own density, a
-// figure like 101, is taken to the nearest step. 1x to 4x.
-int ScaleQuarters(int desktopPixelsPerInch)
-{
-    if (desktopPixelsPerInch <= 0) {
-        return 4; // nothing tells: unscaled
-    }
-    return std::clamp((desktopPixelsPerInch + 12) / 24, 4, 16);
-}
-
 } // namespace
 
 // The window system's events as calls on forms and boxes.
@@ -146,6 +135,14 @@ void TApplication::Initialize(const std::string& executablePath)
     const FormScale scale = ScaleFor(platform::DesktopPixelsPerInch());
     pixelsPerInch_ = scale.PixelsPerInch;
     zoom_ = scale.Zoom;
+}
+
+int TApplication::ScaleQuarters(int desktopPixelsPerInch) noexcept
+{
+    if (desktopPixelsPerInch <= 0) {
+        return 4; // nothing tells: unscaled
+    }
+    return std::clamp((desktopPixelsPerInch + 12) / 24, 4, 16);
 }
 
 TApplication::FormScale TApplication::ScaleFor(int desktopPixelsPerInch) noexcept

@@ -45,6 +45,10 @@ public:
         bool operator==(const FormScale&) const = default;
     };
     static FormScale ScaleFor(int desktopPixelsPerInch) noexcept;
+    // A desktop's scale in quarters (4 is 1x), from its pixels per inch: desktops offer
+    // their scales in steps of a quarter (1.25x is 120), and a display's own density, a
+    // figure like 101, is taken to the nearest step. 1x to 4x; 1x when nothing tells (0).
+    static int ScaleQuarters(int desktopPixelsPerInch) noexcept;
     TimerQueue& Timers() noexcept { return timers_; }
 
     // Creates a form, the first one being the main form, and runs its OnCreate:

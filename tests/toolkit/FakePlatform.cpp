@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "base/Exception.h"
 #include "platform/Audio.h"
 #include "platform/Text.h"
 
@@ -308,7 +309,16 @@ void ReleaseTextCaches() noexcept
     ++TheDisplay().textCacheReleases;
 }
 
-// No sound on the stand-in display.
+// No sound on the stand-in display: a track cannot open, effects play nothing.
+std::unique_ptr<AudioTrack> OpenTrack(const std::string& path)
+{
+    throw Exception("Cannot open \"" + path + "\": no sound device (a stand-in display)");
+}
+
+void PlaySoundFile(const std::string&) {}
+
+void PreloadSoundFile(const std::string&) {}
+
 void CloseAudio() noexcept {}
 
 } // namespace platform

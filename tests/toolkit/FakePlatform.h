@@ -1,6 +1,6 @@
 // A stand-in for the window system, for testing the toolkit without one: events are queued
 // by the test, windows keep what they were last shown, and text is drawn as outlined boxes. It
-// implements the platform's Display.h and Text.h, and the device end of Audio.h: it has no sound.
+// implements the platform's Display.h and Text.h, and Audio.h: it has no sound.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "game/Game.h"
+#include "sound/Tracks.h"
 
 namespace kolvain {
 
@@ -32,7 +33,7 @@ public:
         std::snprintf(Labels[static_cast<int>(label)], sizeof Labels[0], "%s", text);
         Write(std::string("label ") + LabelName(label) + ' ' + text);
     }
-    void PlayRowSound() override { Write("sound res\\s1.wav"); }
+    void PlayRowSound() override { Write(std::string("sound ") + RowSound); }
     void PlayLevelMusic() override { Write("music level"); }
     void PlayIntroMusic() override { Write("music intro"); }
     void ShowMessage(const char* text, const char* title) override

@@ -1,0 +1,234 @@
+// What the page tests share: the site served on 127.0.0.1, headless Chromium, the game's page at a
+// device scale under the test's clock, the window's facts from kolvain-layout, the replay harness's
+// frames and logs, and the paint box read off the canvas.
+import { execFileSync, spawn } from 'node:child_process';
+import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+function required(name) {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set: scripts/test-web sets it`);
+  return value;
+}
+
+export const site = required('KOLVAIN_WEB_SITE');
+const layoutTool = required('KOLVAIN_LAYOUT');
+const replayTool = required('KOLVAIN_REPLAY');
+const browserPath = process.env.CHROMIUM || '/usr/bin/chromium';
+
+// The main window's facts at a scale, as the game's own layout code gives them.
+const layouts = new Map();
+export function layout(pixelsPerInch) {
+  if (!layouts.has(pixelsPerInch)) {
+    layouts.set(pixelsPerInch, JSON.parse(execFileSync(layoutTool, [String(pixelsPerInch)], {encoding: 'utf8'})));
+  }
+  return layouts.get(pixelsPerInch);
+}
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = net.createServer();
+    probe.on('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const {port} = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+// Serves the folder with Python's static server until close(); its address ends with '/'.
+export async function serve(root = site) {
+  const port = await freePort();
+  const server = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', String(port)],
+                       {cwd: root, stdio: 'ignore'});
+  const url = `http://127.0.0.1:${port}/`;
+  for (let tries = 0; ; ++tries) {
+    try {
+      await fetch(url, {method: 'HEAD'});
+      break;
+    } catch (e) {
+      if (tries > 100 || server.exitCode !== null) throw new Error(`the server for ${root} did not start`);
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  }
+  return {url, close: () => server.kill()};
+}
+
+// A copy of the site (links to its files) without the named ones: the server answers 404 for them.
+export function siteWithout(...missing) {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'kolvain-site-'));
+  const link = (from, to) => {
+    for (const entry of fs.readdirSync(from, {withFileTypes: true})) {
+      const source = path.join(from, entry.name);
+      const relative = path.relative(site, source);
+      if (missing.includes(relative)) continue;
+      if (entry.isDirectory()) {
+        fs.mkdirSync(path.join(to, entry.name));
+        link(source, path.join(to, entry.name));
+      } else {
+        fs.symlinkSync(source, path.join(to, entry.name));
+      }
+    }
+  };
+  link(site, root);
+  return {root, remove: () => fs.rmSync(root, {recursive: true, force: true})};
+}
+
+// Headless Chromium as CI runs it (as root: Playwright adds --no-sandbox itself). Sound is held
+// back until a gesture only where the test asks for the browser's default.
+export function launch({gestureForSound = false} = {}) {
+  const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
+                '--no-first-run', '--disable-sync', '--disable-quic'];
+  if (!gestureForSound) args.push('--autoplay-policy=no-user-gesture-required');
+  return chromium.launch({executablePath: browserPath, args});
+}
+
+// The moment the game's clock reads: its start second.
+export const StartSecond = 1767139200; // 2026-12-31 00:00:00 UTC
+
+// Opens the page at a device scale. With clock, the page's timers and clock are the test's
+// (Playwright's clock, paused at StartSecond until runFor). Every console error and page error
+// is kept in `errors`, every console line in `lines`.
+export async function openGame(browser, url, {scale = 1, clock = false, viewport = {width: 1400, height: 1000}} = {}) {
+  const context = await browser.newContext({deviceScaleFactor: scale, viewport});
+  const page = await context.newPage();
+  const errors = [];
+  const lines = [];
+  page.on('console', (m) => {
+    lines.push(m.text());
+    if (m.type() === 'error') errors.push(`console: ${m.text()}`);
+  });
+  page.on('pageerror', (e) => errors.push(`page: ${e.message}`));
+  if (clock) {
+    await page.clock.install({time: StartSecond * 1000});
+    await page.clock.pauseAt(StartSecond * 1000);
+  }
+  await page.goto(url);
+  return {context, page, errors, lines};
+}
+
+// Waits for a console line that passes the test (without touching the page: no gesture).
+export async function consoleLine(game, test, timeout = 20000) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const found = game.lines.find(test);
+    if (found !== undefined) return found;
+    if (Date.now() > deadline) throw new Error('no such console line; seen: ' + JSON.stringify(game.lines));
+    await new Promise((r) => setTimeout(r, 25));
+  }
+}
+
+export const mainShown = (game) => consoleLine(game, (l) => l === `kolvain: window ${layout(96).titles.window}`);
+
+// The shown windows' frames: [{title, modal, width, height, cssWidth, cssHeight, caption}].
+export function windows(page) {
+  return page.evaluate(() => [...document.querySelectorAll('.kolvain-window')]
+    .filter((w) => w.style.visibility !== 'hidden')
+    .map((w) => {
+      const canvas = w.querySelector('canvas');
+      const r = canvas.getBoundingClientRect();
+      return {title: w.querySelector('.kolvain-title').textContent, modal: w.parentElement.className === 'kolvain-modal',
+              width: canvas.width, height: canvas.height, cssWidth: r.width, cssHeight: r.height,
+              closeButton: w.querySelector('.kolvain-close') !== null};
+    }));
+}
+
+// Clicks a button of the main window by its widget name, where the layout at the scale puts it.
+export async function clickButton(page, name, scale = 1) {
+  const button = layout(Math.round(96 * scale)).buttons.find((b) => b.name === name);
+  const box = await page.locator('.kolvain-client').first().boundingBox();
+  await page.mouse.click(box.x + (button.x + button.width / 2) / scale, box.y + (button.y + button.height / 2) / scale);
+}
+
+// The main window's paint box as the canvas shows it: {width, height, rgb} (3 bytes a pixel).
+export async function paintBox(page, scale = 1) {
+  const r = layout(Math.round(96 * scale)).paintBox;
+  const base64 = await page.evaluate(({x, y, width, height}) => {
+    const canvas = document.querySelector('.kolvain-client');
+    const data = canvas.getContext('2d').getImageData(x, y, width, height).data;
+    const rgb = new Uint8Array(width * height * 3);
+    for (let i = 0, j = 0; i < data.length; i += 4) {
+      rgb[j++] = data[i];
+      rgb[j++] = data[i + 1];
+      rgb[j++] = data[i + 2];
+    }
+    let text = '';
+    for (let i = 0; i < rgb.length; i += 0x8000) text += String.fromCharCode(...rgb.subarray(i, i + 0x8000));
+    return btoa(text);
+  }, r);
+  return {width: r.width, height: r.height, rgb: Buffer.from(base64, 'base64')};
+}
+
+// Runs the replay harness on the script's lines: its log, and the frame its `paint` wrote
+// ({width, height, rgb}) when the script ends with `paint`.
+export function replay(lines) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kolvain-replay-'));
+  try {
+    const frame = path.join(dir, 'frame.ppm');
+    const script = lines.map((l) => (l === 'paint' ? `paint ${frame}` : l)).join('\n') + '\n';
+    const log = execFileSync(replayTool, {input: script, encoding: 'utf8', maxBuffer: 1 << 26});
+    if (!fs.existsSync(frame)) return {log};
+    const ppm = fs.readFileSync(frame);
+    const header = /^P6\n(\d+) (\d+)\n255\n/.exec(ppm.subarray(0, 32).toString('latin1'));
+    return {log, frame: {width: Number(header[1]), height: Number(header[2]), rgb: ppm.subarray(header[0].length)}};
+  } finally {
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+}
+
+// The board as an image shows it: for each cell, the colour most of its inside has ('r,g,b'), so
+// that a star passing over a cell does not count; null for a cell outside the image. The image
+// shows the playfield's pixels (the board lies in them) enlarged `zoom` times, evenly or not.
+export function boardCells(image, zoom, facts = layout(96)) {
+  const {board} = facts;
+  const rows = [];
+  for (let r = 0; r < board.rows; ++r) {
+    const row = [];
+    for (let c = 0; c < board.columns; ++c) {
+      const inset = board.cell / 4;
+      const x0 = Math.ceil((board.left + c * board.cell + inset) * zoom);
+      const x1 = Math.floor((board.left + (c + 1) * board.cell - inset) * zoom);
+      const y0 = Math.ceil((board.top + r * board.cell + inset) * zoom);
+      const y1 = Math.floor((board.top + (r + 1) * board.cell - inset) * zoom);
+      if (x1 > image.width || y1 > image.height) {
+        row.push(null);
+        continue;
+      }
+      const counts = new Map();
+      for (let y = y0; y < y1; ++y) {
+        for (let x = x0; x < x1; ++x) {
+          const i = (y * image.width + x) * 3;
+          const key = `${image.rgb[i]},${image.rgb[i + 1]},${image.rgb[i + 2]}`;
+          counts.set(key, (counts.get(key) || 0) + 1);
+        }
+      }
+      row.push([...counts].sort((p, q) => q[1] - p[1])[0][0]);
+    }
+    rows.push(row);
+  }
+  return rows;
+}
+
+// The cells where the paint box the page shows (at the scale) and the harness's frame (the
+// playfield's pixels unenlarged, as far as its size reaches) differ: [[row, column, shown, frame]].
+export function differingCells(shown, frame, scale) {
+  const page = boardCells(shown, shown.width / layout(Math.round(96 * scale)).playfield.width);
+  const harness = boardCells(frame, 1);
+  const differing = [];
+  let compared = 0;
+  page.forEach((row, r) => row.forEach((cell, c) => {
+    if (harness[r][c] === null) return;
+    ++compared;
+    if (cell !== harness[r][c]) differing.push([r, c, cell, harness[r][c]]);
+  }));
+  if (compared === 0) throw new Error('the frame shows no cell of the board');
+  return differing;
+}
+
+// The game's timers step by step: both are due in phase with the clock's start (the stars every
+// StarStep ms), so the test's clock moves in steps that never land on a deadline.
+export const StarStep = 50;
+export const GravityStep = 600;
