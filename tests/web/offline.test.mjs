@@ -10,7 +10,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {launchChromium, serveFolder} from './phone-support.mjs';
+import {launchChromium, serveFolder, until} from './phone-support.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const page = path.join(root, 'src/platform/web/page');
@@ -24,8 +24,6 @@ function track(name) {
 // Writes build `label` of the small page: its program says which build it is.
 function writeBuild(label) {
   fs.mkdirSync(path.join(site, 'res'), {recursive: true});
-  fs.copyFileSync(path.join(page, 'offline.js'), path.join(site, 'offline.js'));
-  fs.copyFileSync(path.join(page, 'manifest.webmanifest'), path.join(site, 'manifest.webmanifest'));
   fs.writeFileSync(path.join(site, 'index.html'),
     '<!doctype html><meta charset="utf-8"><link rel="manifest" href="manifest.webmanifest">' +
     '<script src="program.js"></script><script src="offline.js"></script>\n');
@@ -34,8 +32,10 @@ function writeBuild(label) {
     `window.build = ${JSON.stringify(label)}; window.intro = fetch('res/intro.mp3').then(r => r.status);\n`);
   for (const name of Object.keys(tracks))
     fs.writeFileSync(path.join(site, name), track(name));
-  return execFileSync('python3', [path.join(root, 'scripts/lib/web_offline.py'), site, path.join(page, 'sw.js')],
-                      {encoding: 'utf8'}).trim();
+  // The offline parts as packaging adds them, from the page's sources.
+  for (const part of ['offline.js', 'manifest.webmanifest', 'sw.js'])
+    fs.rmSync(path.join(site, part), {force: true});
+  return execFileSync('python3', [path.join(root, 'scripts/lib/web_offline.py'), page, site], {encoding: 'utf8'}).trim();
 }
 
 let browser, server;
@@ -70,8 +70,8 @@ function cachedNames(tab) {
 }
 
 async function waitForCached(tab, cacheName, file) {
-  await tab.waitForFunction(async ([name, url]) => Boolean(await (await caches.open(name)).match(url)),
-                            [cacheName, new URL(file, server.url).href]);
+  await until(tab, async ([name, url]) => Boolean(await (await caches.open(name)).match(url)),
+              [cacheName, new URL(file, server.url).href]);
 }
 
 test('a visit keeps its build whole and its tracks as heard; offline it starts from the cache', async () => {
@@ -156,9 +156,11 @@ test('a new build: the open page keeps running the old one, the next load runs t
   await tab.reload();
   assert.equal(await tab.evaluate(() => window.build), 'A');
   await tab.evaluate(() => navigator.serviceWorker.getRegistration().then(r => r.update()));
-  await tab.waitForFunction(b => caches.has('kolvain-' + b).then(async has =>
-    has && (await navigator.serviceWorker.getRegistration()).active?.state === 'activated' &&
-    !(await navigator.serviceWorker.getRegistration()).installing), fresh);
+  await until(tab, async b => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return await caches.has('kolvain-' + b) && registration.active?.state === 'activated' &&
+           !registration.installing && !registration.waiting;
+  }, fresh);
   // The new worker now serves this page, and still from the build the page started with.
   const again = await tab.evaluate(() => fetch('program.js').then(r => r.text()));
   assert.match(again, /"A"/);
@@ -166,7 +168,7 @@ test('a new build: the open page keeps running the old one, the next load runs t
   await tab.reload();
   assert.equal(await tab.evaluate(() => window.build), 'B');
   assert.match(await tab.evaluate(() => fetch('program.js').then(r => r.text())), /"B"/);
-  await tab.waitForFunction(b => caches.keys().then(k => !k.includes('kolvain-' + b)), old);
+  await until(tab, async b => !(await caches.keys()).includes('kolvain-' + b), old);
   await context.close();
 });
 

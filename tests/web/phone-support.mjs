@@ -49,3 +49,14 @@ export function serveFolder(folder, prefix = '/') {
     close: () => new Promise(done => server.close(done)),
   })));
 }
+
+// Waits until the page function (which may be async: Playwright's own wait takes a promise for
+// a true value) gives a true value.
+export async function until(page, predicate, arg, timeout = 15000) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    if (await page.evaluate(predicate, arg)) return;
+    if (Date.now() > deadline) throw new Error('timed out waiting for ' + predicate.toString().slice(0, 200));
+    await new Promise(resolve => setTimeout(resolve, 50));
+  }
+}

@@ -11,18 +11,31 @@
   // The manifest's start address carries this marker: the page was started as an installed app.
   const installed = new URLSearchParams(location.search).has('installed');
 
-  // The tracks this page fetched before the worker took it over (a first visit's intro): the
-  // worker fetches them again into its cache.
-  function heardTracks() {
-    return performance.getEntriesByType('resource').map(entry => entry.name)
-      .filter(name => new URL(name).pathname.includes('/res/'));
+  // The tracks this page fetched while no worker had it yet (a first visit's intro, fetched
+  // while the worker installs): the worker fetches them again into its cache. Tracks fetched
+  // through the worker are kept by it already, and it skips them.
+  const isTrack = name => new URL(name).pathname.includes('/res/');
+  let worker = null;
+  let waiting = [];
+  function heard(urls) {
+    if (urls.length === 0) return;
+    if (worker) worker.postMessage({type: 'heard', urls: urls});
+    else waiting = waiting.concat(urls);
+  }
+  if (typeof PerformanceObserver === 'function') {
+    new PerformanceObserver(list => heard(list.getEntries().map(entry => entry.name).filter(isTrack)))
+      .observe({type: 'resource', buffered: true});
   }
 
   window.addEventListener('load', () => {
     navigator.serviceWorker.register('sw.js').catch(error => console.warn('KOLVAIN offline:', error.message));
     navigator.serviceWorker.ready.then(registration => {
-      const worker = registration.active;
-      worker.postMessage({type: 'heard', urls: heardTracks()});
+      worker = registration.active;
+      // Started: the worker may let go of the builds no open page runs any more (this page's
+      // own load has ended the one it replaced).
+      worker.postMessage({type: 'started'});
+      heard(waiting);
+      waiting = [];
       if (installed)
         worker.postMessage({type: 'keep-soundtrack'});
     });

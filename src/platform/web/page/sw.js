@@ -35,8 +35,9 @@ async function fetchAndKeep(cache, url) {
   const response = await fetch(new Request(url, {cache: 'reload', credentials: 'same-origin'}));
   if (!keepable(response))
     throw new Error(`${url}: ${response.status} ${response.statusText}`);
-  await cache.put(url, response.clone());
-  return response;
+  // Kept first and answered from what was kept: no second reader of a body still arriving.
+  await cache.put(url, response);
+  return cache.match(url);
 }
 
 self.addEventListener('install', event => {
@@ -170,8 +171,8 @@ async function serve(event) {
     const response = await fetch(new Request(url, {credentials: 'same-origin'}));
     if (!keepable(response))
       return response;
-    await cache.put(url, response.clone());
-    return answer(response, request);
+    await cache.put(url, response);
+    return answer(await cache.match(url), request);
   } catch (error) {
     return offline();
   }
@@ -187,10 +188,15 @@ self.addEventListener('fetch', event => {
   event.respondWith(serve(event));
 });
 
-// The page's messages: "heard" names tracks it fetched before this worker took it over;
-// "keep-soundtrack" (an installed start) fetches every track not kept yet.
+// The page's messages: "started" once it runs (older builds no open page runs are dropped);
+// "heard" names tracks it fetched before this worker took it over; "keep-soundtrack" (an
+// installed start) fetches every track not kept yet.
 self.addEventListener('message', event => {
   const data = event.data || {};
+  if (data.type === 'started') {
+    event.waitUntil(dropUnusedBuilds());
+    return;
+  }
   const wanted = data.type === 'keep-soundtrack' ? SOUNDTRACK.map(file => new URL(file, SCOPE).href)
                : data.type === 'heard' ? (data.urls || []).filter(isTrack) : [];
   if (!wanted.length)
