@@ -60,3 +60,82 @@ export async function until(page, predicate, arg, timeout = 15000) {
     await new Promise(resolve => setTimeout(resolve, 50));
   }
 }
+
+// A phone's screen, as the tests hold it (CSS pixels), and its device scale.
+export const Sideways = {width: 844, height: 390};
+export const Upright = {width: 390, height: 844};
+export const PhoneScale = 3;
+
+// Opens the page in a phone's context (touch, mobile, device scale 3): every console line in
+// `lines`, console and page errors in `errors`. With clock, the page's timers are the test's.
+export async function openPhone(browser, url, {viewport = Sideways, clock = false, startSecond = 0} = {}) {
+  const context = await browser.newContext({viewport, deviceScaleFactor: PhoneScale, isMobile: true, hasTouch: true});
+  const page = await context.newPage();
+  const lines = [];
+  const errors = [];
+  page.on('console', message => {
+    lines.push(message.text());
+    if (message.type() === 'error') errors.push(`console: ${message.text()}`);
+  });
+  page.on('pageerror', error => errors.push(`page: ${error.message}`));
+  if (clock) {
+    await page.clock.install({time: startSecond * 1000});
+    await page.clock.pauseAt(startSecond * 1000);
+  }
+  await page.goto(url);
+  return {context, page, lines, errors};
+}
+
+// Waits for the n-th console line that passes the test, reading nothing of the page (so that no
+// gesture is made for it).
+export async function line(game, test, {count = 1, timeout = 20000} = {}) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const found = game.lines.filter(test);
+    if (found.length >= count) return found[count - 1];
+    if (Date.now() > deadline) throw new Error('no such console line; seen: ' + JSON.stringify(game.lines.slice(-40)));
+    await new Promise(resolve => setTimeout(resolve, 25));
+  }
+}
+
+// The main window's canvas and frame, the stage's room, the page's scroll sizes, and the touch
+// controls, as the page lays them out (CSS pixels, but the canvas's own size in device pixels).
+export function pageLayout(page) {
+  return page.evaluate(() => {
+    const frame = document.querySelector('.kolvain-window');
+    const canvas = frame.querySelector('canvas');
+    const stage = document.getElementById('kolvain-stage');
+    const style = getComputedStyle(stage);
+    const rect = element => element.getBoundingClientRect().toJSON();
+    return {
+      canvas: {width: canvas.width, height: canvas.height, css: rect(canvas)},
+      frame: rect(frame),
+      chrome: {width: frame.offsetWidth - canvas.offsetWidth, height: frame.offsetHeight - canvas.offsetHeight},
+      transform: frame.style.transform,
+      room: {width: stage.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight),
+             height: stage.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom)},
+      scroll: {width: document.documentElement.scrollWidth, height: document.documentElement.scrollHeight,
+               clientWidth: document.documentElement.clientWidth, clientHeight: document.documentElement.clientHeight},
+      keys: [...document.querySelectorAll('.kolvain-touch-key')].map(key => ({
+        key: key.dataset.key, visible: key.checkVisibility(), ...rect(key)})),
+    };
+  });
+}
+
+// The CSS point at the middle of a rectangle of the window's client area (device pixels of the
+// layout `facts`), wherever and however big the page shows the canvas.
+export async function clientPoint(page, facts, r) {
+  const box = await page.locator('.kolvain-client').first().boundingBox();
+  const zoom = box.width / facts.client.width;
+  return {x: box.x + (r.x + r.width / 2) * zoom, y: box.y + (r.y + r.height / 2) * zoom};
+}
+
+export async function tapButton(page, facts, name) {
+  const p = await clientPoint(page, facts, facts.buttons.find(b => b.name === name));
+  await page.touchscreen.tap(p.x, p.y);
+}
+
+export async function touchKey(page, key) {
+  const box = await page.locator(`.kolvain-touch-key[data-key="${key}"]`).boundingBox();
+  return {x: box.x + box.width / 2, y: box.y + box.height / 2};
+}

@@ -182,10 +182,27 @@ function offline() {
   return new Response('', {status: 504, statusText: 'Gateway Timeout'});
 }
 
+// The page asks whether its files are there (HEAD) before it loads them: a kept file is, as
+// its kept answer's head says.
+async function serveHead(event) {
+  const cache = await cacheFor(event.clientId);
+  const cached = await cache.match(event.request.url.split('#')[0]);
+  if (cached)
+    return new Response(null, {status: cached.status, statusText: cached.statusText, headers: cached.headers});
+  try {
+    return await fetch(event.request);
+  } catch (error) {
+    return offline();
+  }
+}
+
 self.addEventListener('fetch', event => {
-  if (event.request.method !== 'GET' || !inScope(event.request.url))
+  if (!inScope(event.request.url))
     return;
-  event.respondWith(serve(event));
+  if (event.request.method === 'GET')
+    event.respondWith(serve(event));
+  else if (event.request.method === 'HEAD')
+    event.respondWith(serveHead(event));
 });
 
 // The page's messages: "started" once it runs (older builds no open page runs are dropped);
