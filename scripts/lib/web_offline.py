@@ -6,7 +6,7 @@
 STAGE holds the page as it ships (index.html, the program, the font, the icons, res/). The files
 index.html names that STAGE has not got yet are taken from SITE (the page's parts as the build
 made them), and STAGE/sw.js is written from SITE/sw.js with the build's name (a hash of every
-other file's name and bytes, so any change to what ships makes a new worker and a new cache), the
+other file's name and bytes, and of the worker's template, so any change to what ships makes a new worker and a new cache), the
 files a start needs (the page and what it names: scripts, styles, fonts, program, manifest, and
 the manifest's icons) and the soundtrack (res/). The same folder gives the same bytes."""
 import hashlib
@@ -43,7 +43,9 @@ def main(site, stage):
             (stage / name).parent.mkdir(parents=True, exist_ok=True)
             shutil.copyfile(site / name, stage / name)
     names = sorted(p.relative_to(stage).as_posix() for p in stage.rglob("*") if p.is_file() and p.name != "sw.js")
-    digest = hashlib.sha256()
+    template = (site / "sw.js").read_text(encoding="utf-8")
+    # The worker's own code counts too: a new way of keeping files starts from an empty cache.
+    digest = hashlib.sha256(template.encode() + b"\0")
     for name in names:
         digest.update(name.encode() + b"\0" + (stage / name).read_bytes() + b"\0")
     build = digest.hexdigest()[:16]
@@ -51,7 +53,7 @@ def main(site, stage):
     values = {"'@BUILD@'": json.dumps(build),
               "['@PAGE_FILES@']": json.dumps(["./"] + start_files(stage, named)),
               "['@SOUNDTRACK@']": json.dumps([n for n in names if n.startswith("res/")])}
-    text = (site / "sw.js").read_text(encoding="utf-8")
+    text = template
     for marker, value in values.items():
         if text.count(marker) != 1:
             sys.exit(f"web_offline: {site / 'sw.js'} has not exactly one {marker}")

@@ -2,6 +2,7 @@
 // a static server of a folder under a sub-path on 127.0.0.1, whose answers a test can fail.
 import http from 'node:http';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import {chromium} from 'playwright-core';
 
@@ -84,6 +85,28 @@ export async function openPhone(browser, url, {viewport = Sideways, clock = fals
   }
   await page.goto(url);
   return {context, page, lines, errors};
+}
+
+// The same in a browser of its own with a profile on disk (not an incognito one): close() ends
+// both.
+export async function openPersistentPhone(url, {viewport = Sideways} = {}) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kolvain-profile-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: chromiumArgs,
+    viewport, deviceScaleFactor: PhoneScale, isMobile: true, hasTouch: true});
+  const page = context.pages()[0] || await context.newPage();
+  const lines = [];
+  const errors = [];
+  page.on('console', message => {
+    lines.push(message.text());
+    if (message.type() === 'error') errors.push(`console: ${message.text()}`);
+  });
+  page.on('pageerror', error => errors.push(`page: ${error.message}`));
+  await page.goto(url);
+  return {context, page, lines, errors, close: async () => {
+    await context.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }};
 }
 
 // Waits for the n-th console line that passes the test, reading nothing of the page (so that no
