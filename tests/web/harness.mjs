@@ -214,15 +214,38 @@ export function boardCells(image, zoom, facts = layout(96)) {
 
 // The cells where the paint box the page shows (at the scale) and the harness's frame (the
 // playfield's pixels unenlarged, as far as its size reaches) differ: [[row, column, shown, frame]].
+// Where the enlargement is whole, a filled cell's inside (nothing else draws over a piece) must
+// match pixel for pixel, each of the frame's pixels a zoom x zoom block on the page; not its
+// outline, drawn with the pen the last star's grey left, and the two star fields differ.
 export function differingCells(shown, frame, scale) {
-  const page = boardCells(shown, shown.width / layout(Math.round(96 * scale)).playfield.width);
-  const harness = boardCells(frame, 1);
+  const facts = layout(Math.round(96 * scale));
+  const zoom = shown.width / facts.playfield.width;
+  const page = boardCells(shown, zoom, facts);
+  const harness = boardCells(frame, 1, facts);
+  const empty = harness[0][0];
+  const {board} = facts;
   const differing = [];
   let compared = 0;
   page.forEach((row, r) => row.forEach((cell, c) => {
     if (harness[r][c] === null) return;
     ++compared;
-    if (cell !== harness[r][c]) differing.push([r, c, cell, harness[r][c]]);
+    if (cell !== harness[r][c]) {
+      differing.push([r, c, cell, harness[r][c]]);
+      return;
+    }
+    if (cell === empty || !Number.isInteger(zoom)) return;
+    for (let y = board.top + r * board.cell + 1; y < board.top + (r + 1) * board.cell - 1; ++y) {
+      for (let x = board.left + c * board.cell + 1; x < board.left + (c + 1) * board.cell - 1; ++x) {
+        const f = (y * frame.width + x) * 3;
+        const s = (y * zoom * shown.width + x * zoom) * 3;
+        for (let k = 0; k < 3; ++k) {
+          if (frame.rgb[f + k] !== shown.rgb[s + k]) {
+            differing.push([r, c, `pixel ${x},${y}`]);
+            return;
+          }
+        }
+      }
+    }
   }));
   if (compared === 0) throw new Error('the frame shows no cell of the board');
   return differing;

@@ -353,6 +353,12 @@ mergeInto(LibraryManager.library, {
     },
 
     openTrack: async function(path) {
+      const id = await KV.fetchTrack(path);
+      if (id === 0) console.debug('kolvain: cannot open ' + path + ': ' + KV.trackError);
+      return id;
+    },
+
+    fetchTrack: async function(path) {
       if (typeof Audio === 'undefined') {
         KV.trackError = 'no sound device (this browser has no audio player)';
         return 0;
@@ -423,6 +429,10 @@ mergeInto(LibraryManager.library, {
     KV.listening = false;
     KV.windows.forEach(function(w) { (w.modal || w.frame).remove(); });
     KV.windows.clear();
+    // The display closes as the program ends (whatever way it ends): the page says so, once the
+    // program has returned from here.
+    const ended = Module['kolvainEnded'];
+    if (ended) setTimeout(ended, 0);
   },
 
   kolvain_web_pixels_per_inch__deps: ['$KV'],
@@ -541,7 +551,7 @@ mergeInto(LibraryManager.library, {
   kolvain_web_text_release__deps: ['$KV'],
   kolvain_web_text_release: function() {
     KV.mask = null;
-    if (KV.textCanvas) KV.textCanvas.width = KV.textCanvas.height = 0;
+    if (KV.textCanvas && KV.textCanvas.width !== 0) KV.textCanvas.width = KV.textCanvas.height = 0;
   },
 
   kolvain_web_track_open__deps: ['$KV'],

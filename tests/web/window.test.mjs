@@ -1,0 +1,156 @@
+// The page's windows: the main window's canvas and caption at device scales 1, 1.5 and 2, the
+// keyboard's focus from the start, the same picture in every run, a hidden tab that paints
+// nothing, a scale changed while the game runs, and Exit's ended page.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import * as h from './harness.mjs';
+
+let server;
+let browser;
+before(async () => {
+  server = await h.serve();
+  browser = await h.launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// The colour most of a button shows on the canvas (its face, around the caption), by the layout
+// at the scale.
+function buttonFace(page, name, scale) {
+  const b = h.layout(Math.round(96 * scale)).buttons.find((button) => button.name === name);
+  return page.evaluate(({x, y, width, height}) => {
+    const data = document.querySelector('.kolvain-client').getContext('2d').getImageData(x, y, width, height).data;
+    const counts = new Map();
+    for (let i = 0; i < data.length; i += 4) {
+      const key = `${data[i]},${data[i + 1]},${data[i + 2]}`;
+      counts.set(key, (counts.get(key) || 0) + 1);
+    }
+    return [...counts].sort((p, q) => q[1] - p[1])[0][0];
+  }, b);
+}
+
+test('the main window is a canvas of its device pixels at each scale, under its caption, with the keys', async () => {
+  for (const scale of [1, 1.5, 2]) {
+    const game = await h.openGame(browser, server.url, {scale});
+    await h.mainShown(game);
+    const facts = h.layout(Math.round(96 * scale));
+    const shown = await h.windows(game.page);
+    assert.equal(shown.length, 1, `scale ${scale}`);
+    const [main] = shown;
+    assert.deepEqual([main.width, main.height], [facts.client.width, facts.client.height], `scale ${scale}`);
+    // Nothing resampled: one canvas pixel for each device pixel.
+    assert.ok(Math.abs(main.cssWidth * scale - facts.client.width) < 0.01, `scale ${scale}: ${main.cssWidth}`);
+    assert.ok(Math.abs(main.cssHeight * scale - facts.client.height) < 0.01, `scale ${scale}: ${main.cssHeight}`);
+    assert.equal(main.title, facts.titles.window);
+    assert.equal(main.closeButton, false, 'the main window is left through Exit');
+    assert.equal(await game.page.title(), facts.titles.window);
+    assert.equal(await game.page.evaluate(() => document.activeElement?.className), 'kolvain-client',
+                 'the canvas has the keyboard from the start');
+    // Centred on the page.
+    const frame = await game.page.locator('.kolvain-window').boundingBox();
+    const viewport = game.page.viewportSize();
+    assert.ok(Math.abs(frame.x + frame.width / 2 - viewport.width / 2) <= 1, `scale ${scale}`);
+    assert.deepEqual(game.errors, []);
+    await game.context.close();
+  }
+});
+
+// The whole canvas of the main window, as text for comparing.
+const picture = (page) => page.evaluate(() => {
+  const canvas = document.querySelector('.kolvain-client');
+  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  let sum = 0;
+  for (let i = 0; i < data.length; ++i) sum = (sum * 31 + data[i]) >>> 0;
+  return `${canvas.width}x${canvas.height}:${sum}`;
+});
+
+test('the same start second gives the same picture, text and all, in every run', async () => {
+  const pictures = [];
+  for (let run = 0; run < 2; ++run) {
+    const game = await h.openGame(browser, server.url, {clock: true});
+    await h.mainShown(game);
+    await game.page.clock.runFor(10 * h.StarStep + h.StarStep / 2);
+    pictures.push(await picture(game.page));
+    assert.deepEqual(game.errors, []);
+    await game.context.close();
+  }
+  assert.equal(pictures[0], pictures[1]);
+});
+
+test('a hidden tab paints nothing, and the window is whole again when it shows', async () => {
+  const game = await h.openGame(browser, server.url, {clock: true});
+  const {page} = game;
+  await h.mainShown(game);
+  await page.evaluate(() => {
+    window.kolvainPuts = 0;
+    window.kolvainWhole = 0; // puts of the whole window
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+      ++window.kolvainPuts;
+      if (args[5] === this.canvas.width && args[6] === this.canvas.height) ++window.kolvainWhole;
+      return put.apply(this, args);
+    };
+  });
+  const visibility = (hidden) => page.evaluate((value) => {
+    Object.defineProperty(document, 'hidden', {value, configurable: true});
+    Object.defineProperty(document, 'visibilityState', {value: value ? 'hidden' : 'visible', configurable: true});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await page.clock.runFor(h.StarStep * 2);
+  assert.ok(await page.evaluate(() => window.kolvainPuts) > 0, 'the stars move on a shown page');
+  await visibility(true);
+  await page.clock.runFor(h.StarStep / 2); // the loop takes the news
+  const before = await page.evaluate(() => window.kolvainPuts);
+  await page.clock.runFor(h.StarStep * 20);
+  assert.equal(await page.evaluate(() => window.kolvainPuts), before, 'nothing painted while hidden');
+  const whole = await page.evaluate(() => window.kolvainWhole);
+  await visibility(false);
+  await page.clock.runFor(h.StarStep / 2);
+  assert.ok(await page.evaluate(() => window.kolvainPuts) > before);
+  assert.equal(await page.evaluate(() => window.kolvainWhole), whole + 1, 'the whole window put on again');
+  assert.deepEqual(game.errors, []);
+  await game.context.close();
+});
+
+test('a device scale changed while the game runs lays the window out anew, and clicks land at the new scale', async () => {
+  const game = await h.openGame(browser, server.url, {scale: 1});
+  await h.mainShown(game);
+  const face = await buttonFace(game.page, 'SpeedButton1', 1);
+  const after = h.layout(192);
+  // As a browser zoom does: the ratio doubles and the viewport's CSS size halves, in one change.
+  const cdp = await game.context.newCDPSession(game.page);
+  await cdp.send('Emulation.setDeviceMetricsOverride', {width: 700, height: 500, deviceScaleFactor: 2, mobile: false});
+  await game.page.waitForFunction((width) => document.querySelector('.kolvain-client').width === width,
+                                  after.client.width);
+  const [main] = await h.windows(game.page);
+  assert.deepEqual([main.width, main.height], [after.client.width, after.client.height]);
+  assert.deepEqual([main.cssWidth * 2, main.cssHeight * 2], [after.client.width, after.client.height]);
+  assert.equal(await buttonFace(game.page, 'SpeedButton1', 2), face, 'the whole new picture is on the canvas');
+  await h.clickButton(game.page, 'SpeedButton1', 2);
+  const level = `${after.soundtrack.folder}/${after.soundtrack.levels[0]}`;
+  await game.page.waitForFunction((track) => [...document.querySelectorAll('audio')]
+    .some((a) => a.dataset.track.endsWith(track) && !a.paused), level);
+  assert.deepEqual(game.errors, []);
+  await game.context.close();
+});
+
+test('Exit ends the game: no sound, and a page that says so with a link that starts it again', async () => {
+  const game = await h.openGame(browser, server.url, {scale: 1});
+  await h.mainShown(game);
+  await h.clickButton(game.page, 'SpeedButton1');
+  await game.page.waitForFunction(() => [...document.querySelectorAll('audio')].some((a) => !a.paused));
+  await h.clickButton(game.page, 'SpeedButton3');
+  await game.page.getByText('KOLVAIN has ended').waitFor();
+  assert.equal(await game.page.locator('canvas').count(), 0);
+  assert.equal(await game.page.evaluate(() => [...document.querySelectorAll('audio')].filter((a) => !a.paused).length), 0);
+  const again = game.page.getByRole('link', {name: 'Play again'});
+  await again.click();
+  await h.consoleLine(game, (l, i) => l === `kolvain: window ${h.layout(96).titles.window}` &&
+                      game.lines.filter((m) => m === l).length === 2);
+  assert.equal((await h.windows(game.page)).length, 1);
+  assert.deepEqual(game.errors, []);
+  await game.context.close();
+});
