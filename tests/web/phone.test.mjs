@@ -178,6 +178,38 @@ test('on a phone the first tap anywhere lets the sound start, and taps on the wi
   await game.context.close();
 });
 
+// What the page asks of the browser under a finger, and what a long press gets: on a phone and,
+// for the menu, on a desktop, where the mouse's right button keeps it.
+function fingerRules(page) {
+  return page.evaluate(() => {
+    const style = getComputedStyle(document.body);
+    const press = new MouseEvent('contextmenu', {bubbles: true, cancelable: true});
+    document.querySelector('.kolvain-window').dispatchEvent(press);
+    return {viewport: document.querySelector('meta[name="viewport"]').content, touchAction: style.touchAction,
+            overscroll: style.overscrollBehaviorY, select: style.userSelect, menu: !press.defaultPrevented};
+  });
+}
+
+test('under a finger the page neither zooms, scrolls, selects text nor opens a menu', async () => {
+  const game = await p.openPhone(browser, server.url);
+  await p.line(game, shown);
+  const rules = await fingerRules(game.page);
+  assert.match(rules.viewport, /width=device-width/);
+  assert.match(rules.viewport, /viewport-fit=cover/);
+  assert.deepEqual({...rules, viewport: undefined},
+                   {viewport: undefined, touchAction: 'none', overscroll: 'none', select: 'none', menu: false});
+  // A swipe over the page moves nothing.
+  const cdp = await game.context.newCDPSession(game.page);
+  await cdp.send('Input.synthesizeScrollGesture', {x: 420, y: 200, yDistance: -300, xDistance: -200, speed: 2000});
+  assert.deepEqual(await game.page.evaluate(() => [scrollX, scrollY, visualViewport.scale]), [0, 0, 1]);
+  await game.context.close();
+
+  const desktop = await h.openGame(browser, server.url, {scale: 1});
+  await h.mainShown(desktop);
+  assert.equal((await fingerRules(desktop.page)).menu, true, 'a mouse keeps its menu');
+  await desktop.context.close();
+});
+
 test('on a desktop with a mouse there are no touch controls and the window is at the desktop\'s scale', async () => {
   const game = await h.openGame(browser, server.url, {scale: 1});
   await h.mainShown(game);

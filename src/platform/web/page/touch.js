@@ -90,9 +90,11 @@
     document.body.appendChild(pad);
   }
 
-  // A long press on the page opens no menu anywhere: nothing on it is for copying.
+  // A long press on a touch screen opens no menu anywhere but on a link: nothing else on the
+  // page is for copying. (A mouse's right button keeps its menu.)
+  const finger = window.matchMedia('(pointer: coarse)');
   document.addEventListener('contextmenu', function (e) {
-    if (!e.target.closest || !e.target.closest('a')) e.preventDefault();
+    if (finger.matches && !(e.target.closest && e.target.closest('a'))) e.preventDefault();
   });
 
   if (document.body) build();
