@@ -123,6 +123,7 @@ test('Start plays the first level\'s track, which starts over when it ends, Paus
   await page.waitForFunction(() => [...document.querySelectorAll('audio')].some((a) => !a.paused && a.dataset.track.includes('muzik')));
   assert.deepEqual((await playing(page)).map((t) => t.replace(/^\.\//, '')), [track(facts.soundtrack.levels[0])]);
   // Played to its end, the level's track starts over at the next gravity step's music check.
+  await page.waitForFunction(() => [...document.querySelectorAll('audio')].some((a) => !a.paused && Number.isFinite(a.duration)));
   await page.evaluate(() => {
     const level = [...document.querySelectorAll('audio')].find((a) => !a.paused);
     level.currentTime = Math.max(0, level.duration - 0.2);
