@@ -23,15 +23,14 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 
-node bench/web/offline.mjs "http://127.0.0.1:$port" "$runs" | python3 -c '
+figures=$(node bench/web/offline.mjs "http://127.0.0.1:$port" "$runs")
+python3 - "$figures" "$runs" <<'EOF'
 import json, sys
-f = json.load(sys.stdin)
-runs = sys.argv[1]
-kib = lambda n: f"{n / 1024:.0f} KiB"
-print(f"medians of {runs} interleaved runs, headless Chromium")
-print(f"kept after one visit: {kib(f[\"oneVisitBytes\"])} in {f[\"oneVisitFiles\"]} files; "
-      f"after a start from start_url: {kib(f[\"installedBytes\"])} in {f[\"installedFiles\"]} files")
-print(f"first picture: first visit {f[\"first\"]:.0f} ms, next visit online {f[\"again\"]:.0f} ms, "
-      f"offline {f[\"offline\"]:.0f} ms: offline {f[\"offline\"] / f[\"first\"]:.2f}x the first visit, "
-      f"{f[\"offline\"] / f[\"again\"]:.2f}x the next one online")
-' "$runs"
+f = json.loads(sys.argv[1])
+kib = lambda n: f'{n / 1024:.0f} KiB'
+print(f'medians of {sys.argv[2]} interleaved runs, headless Chromium')
+print(f'kept after one visit: {kib(f["oneVisitBytes"])} in {f["oneVisitFiles"]} files; '
+      f'after a start from start_url: {kib(f["installedBytes"])} in {f["installedFiles"]} files')
+print(f'first picture: first visit {f["first"]:.0f} ms, next visit online {f["again"]:.0f} ms, offline {f["offline"]:.0f} ms: '
+      f'offline {f["offline"] / f["first"]:.2f}x the first visit, {f["offline"] / f["again"]:.2f}x the next one online')
+EOF
