@@ -90,6 +90,28 @@ test('on a phone the window is laid out at the largest quarter step that fits be
   }
 });
 
+test('on a screen too small even for the 1.25x window it is laid out at 1.25x and shown smaller, evenly, and taps land on its buttons', async () => {
+  const small = {width: 568, height: 320};
+  const game = await p.openPhone(browser, server.url, {viewport: small});
+  await p.line(game, shown);
+  const laid = await settled(game.page);
+  const {quarters, facts} = stepOf(laid.canvas);
+  assert.equal(quarters, 5);
+  // Too big for the room at its own size: shown smaller by one factor on both axes.
+  assert.ok(facts.client.width / p.PhoneScale + laid.chrome.width > laid.room.width);
+  const shrink = /^scale\(([\d.]+)\)$/.exec(laid.transform);
+  assert.ok(shrink && Number(shrink[1]) < 1, laid.transform);
+  assert.ok(Math.abs(laid.canvas.css.width / laid.canvas.css.height - facts.client.width / facts.client.height) < 0.01);
+  assert.ok(inside(laid.frame, small), JSON.stringify(laid.frame));
+  for (const key of laid.keys) assert.ok(!overlap(key, laid.frame) && inside(key, small), key.key);
+  assert.ok(laid.scroll.width <= laid.scroll.clientWidth && laid.scroll.height <= laid.scroll.clientHeight);
+  await p.tapButton(game.page, facts, 'SpeedButton1');
+  const level = h.layout(96).soundtrack;
+  await p.line(game, line => line.startsWith('kolvain: playing ') && line.endsWith(`${level.folder}/${level.levels[0]}`));
+  assert.deepEqual(game.errors, []);
+  await game.context.close();
+});
+
 // The falling piece's cells [row, column] on the board the canvas shows: those of another
 // colour than the empty board's.
 async function pieceCells(page, facts) {
