@@ -180,7 +180,7 @@ test('the touch controls send the arrow keys: a tap moves the piece one column, 
   await game.context.close();
 });
 
-test('on a phone the first tap anywhere lets the sound start, and taps on the window\'s buttons are clicks', async () => {
+test('on a phone the first tap anywhere lets the sound start, and taps on Başlat, Beklet and Çıkış are clicks', async () => {
   const soundtrack = h.layout(96).soundtrack;
   const playing = name => line => line.startsWith('kolvain: playing ') && line.endsWith(`${soundtrack.folder}/${name}`);
   const game = await p.openPhone(gestureBrowser, server.url);
@@ -196,6 +196,10 @@ test('on a phone the first tap anywhere lets the sound start, and taps on the wi
   // Beklet (pause) plays the intro again.
   await p.tapButton(game.page, facts, 'SpeedButton2');
   await p.line(game, playing(soundtrack.intro), {count: 2});
+  // Çıkış ends the game; the ended page shows no controls.
+  await p.tapButton(game.page, facts, 'SpeedButton3');
+  await game.page.getByText('KOLVAIN has ended').waitFor();
+  assert.equal(await game.page.locator('.kolvain-touch-key:visible').count(), 0);
   assert.deepEqual(game.errors, []);
   await game.context.close();
 });
