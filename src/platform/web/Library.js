@@ -258,6 +258,7 @@ mergeInto(LibraryManager.library, {
     stream: 0,
     trackError: '',
     audioContext: null,
+    decoder: null,
     effects: null, // url -> {state: 'loading' | 'loaded' | 'failed', buffer, failedAt}
     source: null,
     beep: null,
@@ -317,8 +318,12 @@ mergeInto(LibraryManager.library, {
     // Fetches and decodes the effect once; one that failed is tried again after a while, as
     // it may turn up, but a broken one is not fetched on every row.
     loadEffect: function(path) {
-      const device = KV.device();
-      if (device === null) return;
+      // Decoded apart from the device, which comes up with the first sound: a page's audio
+      // device made before the player's first gesture only waits (and the browser warns of it).
+      const Decoder = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+      if (!Decoder) return;
+      if (KV.decoder === null) KV.decoder = new Decoder(1, 1, 44100);
+      const decoder = KV.decoder;
       const known = KV.effects.get(path);
       if (known && (known.state !== 'failed' || performance.now() - known.failedAt < 5000)) return;
       const effect = {state: 'loading', buffer: null, failedAt: 0};
@@ -327,7 +332,7 @@ mergeInto(LibraryManager.library, {
         if (!response.ok) throw new Error(String(response.status));
         return response.arrayBuffer();
       }).then(function(bytes) {
-        return device.decodeAudioData(bytes);
+        return decoder.decodeAudioData(bytes);
       }).then(function(buffer) {
         effect.state = 'loaded';
         effect.buffer = buffer;
