@@ -1,5 +1,6 @@
-// kolvain-icon: draws the game's icon as SVG, as PNGs of the usual sizes, and as a C++ array
-// of pixels that the game links for its windows, all from one picture.
+// kolvain-icon: draws the game's icon as SVG, as PNGs of the usual sizes (and the web page's,
+// with its maskable one), and as a C++ array of pixels that the game links for its windows, all
+// from one picture.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Deflate.h"
 #include "GameIcon.h"
 #include "canvas/Canvas.h"
 #include "game/Game.h"
@@ -64,15 +66,17 @@ std::string Svg()
     return svg + "</svg>\n";
 }
 
-void Draw(PixelBuffer& buffer, int size)
+// The picture as a square of `size` pixels with its top left corner at `at` pixels from the
+// buffer's (on both axes).
+void Draw(Canvas& canvas, int size, int at = 0)
 {
-    Canvas canvas(buffer);
-    auto scale = [size](int units) { return units * size / Units; };
+    auto scale = [size, at](int units) { return at + units * size / Units; };
+    auto extent = [size](int units) { return std::max(1, units * size / Units); };
     canvas.BrushColor = Sky;
-    canvas.FillRect({0, 0, size, size});
+    canvas.FillRect({at, at, at + size, at + size});
     for (const Star& s : Stars) {
         canvas.BrushColor = static_cast<TColor>(s.grey * 0x010101);
-        canvas.FillRect({scale(s.x), scale(s.y), scale(s.x) + std::max(1, scale(s.size)), scale(s.y) + std::max(1, scale(s.size))});
+        canvas.FillRect({scale(s.x), scale(s.y), scale(s.x) + extent(s.size), scale(s.y) + extent(s.size)});
     }
     canvas.PenColor = Outline;
     for (const Block& b : Blocks) {
@@ -83,6 +87,24 @@ void Draw(PixelBuffer& buffer, int size)
         else
             canvas.FillRect(r);
     }
+}
+
+void Draw(PixelBuffer& buffer, int size)
+{
+    Canvas canvas(buffer);
+    Draw(canvas, size);
+}
+
+// The maskable icon: a launcher may cut any shape out of it that holds the central circle of
+// 80% of its width, so the picture is the largest square inside that circle (a side of 9/16:
+// its corners lie 0.398 of the width from the centre) on the sky filling the whole square.
+void DrawMaskable(PixelBuffer& buffer, int size)
+{
+    Canvas canvas(buffer);
+    canvas.BrushColor = Sky;
+    canvas.FillRect({0, 0, size, size});
+    const int inner = size * 9 / 16;
+    Draw(canvas, inner, (size - inner) / 2);
 }
 
 std::uint32_t Crc(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0)
@@ -118,9 +140,11 @@ void Chunk(std::vector<std::uint8_t>& png, const char* type, const std::vector<s
     Put32(png, Crc(png.data() + start, png.size() - start));
 }
 
-// An RGB PNG with its image data in stored (uncompressed) deflate blocks: icons are
-// small, and this needs no compression library.
-std::vector<std::uint8_t> Png(const PixelBuffer& buffer)
+// An RGB PNG, its image data in stored (uncompressed) deflate blocks, as the desktop's small
+// icons are, or compressed: the web page's large ones are downloaded by every visitor. Neither
+// needs a compression library.
+enum class PngData { Stored, Compressed };
+std::vector<std::uint8_t> Png(const PixelBuffer& buffer, PngData data = PngData::Stored)
 {
     const auto w = static_cast<std::uint32_t>(buffer.Width());
     const auto h = static_cast<std::uint32_t>(buffer.Height());
@@ -134,22 +158,8 @@ std::vector<std::uint8_t> Png(const PixelBuffer& buffer)
             raw.push_back(static_cast<std::uint8_t>(c >> 16));
         }
     }
-    std::vector<std::uint8_t> z = {0x78, 0x01};
-    for (std::size_t at = 0; at < raw.size() || at == 0; at += 65535) {
-        const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
-        z.push_back(at + n == raw.size() ? 1 : 0);
-        z.push_back(static_cast<std::uint8_t>(n));
-        z.push_back(static_cast<std::uint8_t>(n >> 8));
-        z.push_back(static_cast<std::uint8_t>(~n));
-        z.push_back(static_cast<std::uint8_t>(~n >> 8));
-        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(at), raw.begin() + static_cast<std::ptrdiff_t>(at + n));
-    }
-    std::uint32_t a = 1, b = 0;
-    for (std::uint8_t byte : raw) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    Put32(z, b << 16 | a);
+    const std::size_t rowBytes = 1 + 3 * static_cast<std::size_t>(w);
+    const std::vector<std::uint8_t> z = data == PngData::Stored ? ZlibStored(raw) : ZlibRepeats(raw, 3, rowBytes);
 
     std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<std::uint8_t> header;
@@ -221,8 +231,8 @@ bool WriteFile(const std::string& path, const void* data, std::size_t size)
 } // namespace
 
 // kolvain-icon OUTDIR [SOURCE]: writes OUTDIR/kolvain.svg, OUTDIR/kolvain-SIZE.png and
-// OUTDIR/kolvain.ico (the same PNGs in one icon, for the Windows build),
-// and with SOURCE the game's own copy of the icon as a C++ source file.
+// OUTDIR/kolvain.ico (the same PNGs in one icon, for the Windows build), the web page's
+// OUTDIR/kolvain-192.png, kolvain-512.png and kolvain-maskable-512.png, and with SOURCE the game's own copy of the icon as a C++ source file.
 int main(int argc, char** argv)
 {
     if (argc != 2 && argc != 3) {
@@ -242,6 +252,18 @@ int main(int argc, char** argv)
     }
     const std::vector<std::uint8_t> ico = Ico(images);
     ok = WriteFile(dir + "/kolvain.ico", ico.data(), ico.size()) && ok;
+    for (int size : {192, 512}) {
+        PixelBuffer buffer(size, size);
+        Draw(buffer, size);
+        const std::vector<std::uint8_t> png = Png(buffer, PngData::Compressed);
+        ok = WriteFile(dir + "/kolvain-" + std::to_string(size) + ".png", png.data(), png.size()) && ok;
+    }
+    {
+        PixelBuffer buffer(512, 512);
+        DrawMaskable(buffer, 512);
+        const std::vector<std::uint8_t> png = Png(buffer, PngData::Compressed);
+        ok = WriteFile(dir + "/kolvain-maskable-512.png", png.data(), png.size()) && ok;
+    }
     if (argc == 3) {
         PixelBuffer buffer(GameIconSize, GameIconSize);
         Draw(buffer, GameIconSize);

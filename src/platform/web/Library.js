@@ -48,10 +48,26 @@ mergeInto(LibraryManager.library, {
       });
     },
 
-    // The scale the window is laid out at: 96 per inch at one device pixel per CSS pixel. The
-    // one place that decides it (a viewport too small for the window would be seen to here).
+    // The scale the window is laid out at: 96 per inch at one device pixel per CSS pixel, or,
+    // on a page too small for the window at that, the step the page's fitting (fit.js) finds;
+    // while a new scale waits to be taken the window's size is of the one before, so the scale
+    // stays as told.
     pixelsPerInch: function() {
-      return Math.round(96 * (window.devicePixelRatio || 1));
+      const natural = Math.round(96 * (window.devicePixelRatio || 1));
+      if (!window.kolvainFit) return natural;
+      if (KV.scalePending()) return KV.ppi;
+      return window.kolvainFit.pixelsPerInch(natural, KV.main());
+    },
+
+    scalePending: function() {
+      return KV.queue.some(function(e) { return e.type === KV.Event.ScaleChanged; });
+    },
+
+    // The main window as the fitting judges it: its elements, device pixels and their scale.
+    main: function() {
+      let main = null;
+      KV.windows.forEach(function(w) { if (w.owner === 0) main = w; });
+      return main && {frame: main.frame, canvas: main.canvas, width: main.width, height: main.height, ppi: KV.ppi};
     },
 
     // Every window's CSS size from its device pixels, so that the browser resamples nothing;
@@ -70,6 +86,13 @@ mergeInto(LibraryManager.library, {
         w.frame.style.left = Math.max(0, Math.round(on.left + (on.width - box.width) / 2)) + 'px';
         w.frame.style.top = Math.max(0, Math.round(on.top + (on.height - box.height) / 2)) + 'px';
       });
+      // Laid out at its new scale, the main window may still not fit the page, or a bigger step
+      // may: the scale is asked for again, after this layout's callers are done.
+      const main = KV.main();
+      if (main && window.kolvainFit && !KV.scalePending() &&
+          window.kolvainFit.laidOut(Math.round(96 * (window.devicePixelRatio || 1)), main)) {
+        setTimeout(KV.onScale, 0);
+      }
     },
 
     watchScale: function() {
@@ -386,6 +409,10 @@ mergeInto(LibraryManager.library, {
     KV.ppi = KV.pixelsPerInch();
     if (!KV.listening) {
       window.addEventListener('keydown', KV.onKey, true);
+      // A tap anywhere lets sound start: browsers count a touch as the player's act when it
+      // ends, so the end is taken as well as the press.
+      window.addEventListener('pointerup', KV.gesture, true);
+      window.addEventListener('touchend', KV.gesture, true);
       window.addEventListener('resize', KV.onScale);
       document.addEventListener('visibilitychange', KV.onVisibility);
       KV.listening = true;
@@ -398,6 +425,8 @@ mergeInto(LibraryManager.library, {
   kolvain_web_close__deps: ['$KV'],
   kolvain_web_close: function() {
     window.removeEventListener('keydown', KV.onKey, true);
+    window.removeEventListener('pointerup', KV.gesture, true);
+    window.removeEventListener('touchend', KV.gesture, true);
     window.removeEventListener('resize', KV.onScale);
     document.removeEventListener('visibilitychange', KV.onVisibility);
     if (KV.scaleQuery) KV.scaleQuery.removeEventListener('change', KV.onScale);

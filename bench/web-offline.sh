@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The web page as an app in headless Chromium: the bytes its service worker keeps after one visit
+# and after a start from the manifest's start address, and the time from navigation to the first
+# picture on a first visit (from the server), on the next visit online (from the worker's cache)
+# and offline. Medians of RUNS (7) interleaved runs in one batch, the offline start as a ratio to
+# the first visit's.
+#   bench/web-offline.sh [SITE [RUNS]]    SITE: dist/kolvain-VERSION-web (scripts/package-web writes it)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/lib/common.sh
+version=$(sed -n 's/^project(kolvain VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+site=$(realpath "${1:-dist/kolvain-$version-web}")
+runs=${2:-7}
+[[ -f $site/sw.js ]] || fail "no $site/sw.js: scripts/package-web writes the site"
+
+server=
+trap '[[ -n $server ]] && kill "$server" 2>/dev/null' EXIT
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port" > /dev/null 2>&1 &
+server=$!
+for _ in $(seq 100); do
+  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2>/dev/null && break
+  sleep 0.1
+done
+
+figures=$(node bench/web/offline.mjs "http://127.0.0.1:$port" "$runs")
+python3 - "$figures" "$runs" <<'EOF'
+import json, sys
+f = json.loads(sys.argv[1])
+kib = lambda n: f'{n / 1024:.0f} KiB'
+print(f'medians of {sys.argv[2]} interleaved runs, headless Chromium')
+print(f'kept after one visit: {kib(f["oneVisitBytes"])} in {f["oneVisitFiles"]} files; '
+      f'after a start from start_url: {kib(f["installedBytes"])} in {f["installedFiles"]} files')
+print(f'first picture: first visit {f["first"]:.0f} ms, next visit online {f["again"]:.0f} ms, offline {f["offline"]:.0f} ms: '
+      f'offline {f["offline"] / f["first"]:.2f}x the first visit, {f["offline"] / f["again"]:.2f}x the next one online')
+EOF

@@ -1,0 +1,248 @@
+// The page on a phone (touch, mobile, device scale 3, held sideways and upright): the window
+// fitted to the screen at a quarter step, the touch controls beside or below it playing the
+// game as the keys do, the first tap letting sound start; on a desktop no touch controls.
+import assert from 'node:assert/strict';
+import {after, before, test} from 'node:test';
+
+import * as h from './harness.mjs';
+import * as p from './phone-support.mjs';
+
+let server;
+let browser;
+let gestureBrowser; // sound held back until the player acts, as browsers do by default
+before(async () => {
+  server = await h.serve();
+  browser = await h.launch();
+  gestureBrowser = await h.launch({gestureForSound: true});
+});
+after(async () => {
+  await browser?.close();
+  await gestureBrowser?.close();
+  server?.close();
+});
+
+const title = () => h.layout(96).titles.window;
+const shown = line => line === `kolvain: window ${title()}`;
+
+// The layout the canvas is at: the quarter step whose client size it has.
+function stepOf(canvas) {
+  for (let quarters = 4; quarters <= 16; ++quarters) {
+    const facts = h.layout(24 * quarters);
+    if (facts.client.width === canvas.width && facts.client.height === canvas.height) return {quarters, facts};
+  }
+  throw new Error(`no quarter step lays the window out at ${canvas.width} x ${canvas.height}`);
+}
+
+// Waits until the fitting has settled: the same layout in two looks a while apart.
+async function settled(page) {
+  let before = await p.pageLayout(page);
+  for (let tries = 0; tries < 50; ++tries) {
+    await new Promise(resolve => setTimeout(resolve, 200));
+    const now = await p.pageLayout(page);
+    if (JSON.stringify(now) === JSON.stringify(before)) return now;
+    before = now;
+  }
+  throw new Error('the layout never settled');
+}
+
+const inside = (r, area) => r.left >= -0.01 && r.top >= -0.01 && r.right <= area.width + 0.01 && r.bottom <= area.height + 0.01;
+const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+
+function checkFitted(laid, viewport, held) {
+  const {quarters, facts} = stepOf(laid.canvas);
+  const natural = h.layout(96 * p.PhoneScale);
+  assert.ok(quarters < natural.scaleQuarters, `${held}: a phone's screen is smaller than the window at 3x`);
+  assert.ok(quarters >= 5, `${held}: laid out at ${quarters} quarters`);
+  // Nothing resampled: a canvas pixel for each device pixel, no shrinking.
+  assert.equal(laid.transform, '', held);
+  assert.ok(Math.abs(laid.canvas.css.width * p.PhoneScale - facts.client.width) < 0.05, held);
+  assert.ok(Math.abs(laid.canvas.css.height * p.PhoneScale - facts.client.height) < 0.05, held);
+  // The largest step that fits: the next one's window would not.
+  const bigger = h.layout(24 * (quarters + 1)).client;
+  assert.ok(bigger.width / p.PhoneScale + laid.chrome.width > laid.room.width ||
+            bigger.height / p.PhoneScale + laid.chrome.height > laid.room.height, `${held}: ${quarters + 1} quarters fit too`);
+  assert.ok(inside(laid.frame, viewport), `${held}: the window ${JSON.stringify(laid.frame)} leaves the screen`);
+  assert.ok(laid.scroll.width <= laid.scroll.clientWidth && laid.scroll.height <= laid.scroll.clientHeight,
+            `${held}: the page scrolls: ${JSON.stringify(laid.scroll)}`);
+  assert.deepEqual(laid.keys.map(k => k.key).sort(), ['ArrowDown', 'ArrowLeft', 'ArrowRight', 'ArrowUp']);
+  for (const key of laid.keys) {
+    assert.ok(key.visible && key.width >= 48 && key.height >= 48, `${held}: ${key.key} ${key.width} x ${key.height}`);
+    assert.ok(inside(key, viewport), `${held}: ${key.key} leaves the screen`);
+    assert.ok(!overlap(key, laid.frame), `${held}: ${key.key} covers the window`);
+    // For the thumbs: beside the window held sideways, below it upright.
+    if (held === 'sideways') assert.ok(key.right <= laid.frame.left || key.left >= laid.frame.right, `${held}: ${key.key}`);
+    else assert.ok(key.top >= laid.frame.bottom, `${held}: ${key.key}`);
+  }
+  return quarters;
+}
+
+test('on a phone the window is laid out at the largest quarter step that fits beside or above the touch controls, and again when the phone turns', async () => {
+  for (const [viewport, held, turned] of [[p.Sideways, 'sideways', 'upright'], [p.Upright, 'upright', 'sideways']]) {
+    const game = await p.openPhone(browser, server.url, {viewport});
+    await p.line(game, shown);
+    const first = checkFitted(await settled(game.page), viewport, held);
+    const other = {width: viewport.height, height: viewport.width};
+    await game.page.setViewportSize(other);
+    const second = checkFitted(await settled(game.page), other, turned);
+    assert.notEqual(first, second, 'turning the phone lays the window out at the other step');
+    assert.deepEqual(game.errors, []);
+    await game.context.close();
+  }
+});
+
+test('on a screen too small even for the 1.25x window it is laid out at 1.25x and shown smaller, evenly, and taps land on its buttons', async () => {
+  const small = {width: 568, height: 320};
+  const game = await p.openPhone(browser, server.url, {viewport: small});
+  await p.line(game, shown);
+  const laid = await settled(game.page);
+  const {quarters, facts} = stepOf(laid.canvas);
+  assert.equal(quarters, 5);
+  // Too big for the room at its own size: shown smaller by one factor on both axes.
+  assert.ok(facts.client.width / p.PhoneScale + laid.chrome.width > laid.room.width);
+  const shrink = /^scale\(([\d.]+)\)$/.exec(laid.transform);
+  assert.ok(shrink && Number(shrink[1]) < 1, laid.transform);
+  assert.ok(Math.abs(laid.canvas.css.width / laid.canvas.css.height - facts.client.width / facts.client.height) < 0.01);
+  assert.ok(inside(laid.frame, small), JSON.stringify(laid.frame));
+  for (const key of laid.keys) assert.ok(!overlap(key, laid.frame) && inside(key, small), key.key);
+  assert.ok(laid.scroll.width <= laid.scroll.clientWidth && laid.scroll.height <= laid.scroll.clientHeight);
+  await p.tapButton(game.page, facts, 'SpeedButton1');
+  const level = h.layout(96).soundtrack;
+  await p.line(game, line => line.startsWith('kolvain: playing ') && line.endsWith(`${level.folder}/${level.levels[0]}`));
+  assert.deepEqual(game.errors, []);
+  await game.context.close();
+});
+
+// The falling piece's cells [row, column] on the board the canvas shows: those of another
+// colour than the empty board's.
+async function pieceCells(page, facts) {
+  const image = await h.paintBox(page, facts.pixelsPerInch / 96);
+  const cells = h.boardCells(image, image.width / facts.playfield.width, facts);
+  const counts = new Map();
+  for (const cell of cells.flat()) counts.set(cell, (counts.get(cell) || 0) + 1);
+  const empty = [...counts].sort((a, b) => b[1] - a[1])[0][0];
+  const at = [];
+  cells.forEach((row, r) => row.forEach((cell, c) => {
+    if (cell !== null && cell !== empty) at.push([r, c]);
+  }));
+  assert.ok(at.length > 0, 'no piece on the board');
+  return at;
+}
+
+const shifted = (cells, rows, columns) => cells.map(([r, c]) => [r + rows, c + columns]);
+const top = cells => Math.min(...cells.map(([r]) => r));
+
+async function changed(page, facts, from) {
+  for (let tries = 0; tries < 40; ++tries) {
+    const now = await pieceCells(page, facts);
+    if (JSON.stringify(now) !== JSON.stringify(from)) return now;
+    await new Promise(resolve => setTimeout(resolve, 50));
+  }
+  return from;
+}
+
+test('the touch controls send the arrow keys: a tap moves the piece one column, a held button repeats, the keyboard still works', async () => {
+  const game = await p.openPhone(browser, server.url, {clock: true, startSecond: h.StartSecond});
+  await p.line(game, shown);
+  await game.page.clock.runFor(h.StarStep / 2);
+  const laid = await settled(game.page);
+  const {facts} = stepOf(laid.canvas);
+  await p.tapButton(game.page, facts, 'SpeedButton1');
+  await game.page.clock.runFor(h.StarStep);
+  const start = await pieceCells(game.page, facts);
+
+  const left = await p.touchKey(game.page, 'ArrowLeft');
+  await game.page.touchscreen.tap(left.x, left.y);
+  const moved = await changed(game.page, facts, start);
+  assert.deepEqual(moved, shifted(start, 0, -1), 'one column to the left');
+  assert.equal(await game.page.evaluate(() => document.activeElement?.className), 'kolvain-client',
+               'the game keeps the keyboard');
+  await game.page.keyboard.press('ArrowRight');
+  const back = await changed(game.page, facts, moved);
+  assert.deepEqual(back, start, 'the keyboard moves it back');
+
+  // Held down through the DevTools touch events, for a while of the page's clock: the first
+  // repeat comes after a quarter second, then many; gravity adds at most one row in that time.
+  const down = await p.touchKey(game.page, 'ArrowDown');
+  const cdp = await game.context.newCDPSession(game.page);
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: down.x, y: down.y}]});
+  await game.page.clock.runFor(200);
+  const early = await changed(game.page, facts, back);
+  assert.ok(top(early) - top(back) >= 1 && top(early) - top(back) <= 2, `before the first repeat: ${top(early) - top(back)} rows`);
+  await game.page.clock.runFor(300);
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  const held = await changed(game.page, facts, early);
+  assert.ok(top(held) - top(back) >= 5, `held half a second: ${top(held) - top(back)} rows`);
+  // Let go, it stops.
+  await game.page.clock.runFor(300);
+  const after = await pieceCells(game.page, facts);
+  assert.ok(top(after) - top(held) <= 1, `after letting go: ${top(after) - top(held)} rows`);
+  assert.deepEqual(game.errors, []);
+  await game.context.close();
+});
+
+test('on a phone the first tap anywhere lets the sound start, and taps on Başlat, Beklet and Çıkış are clicks', async () => {
+  const soundtrack = h.layout(96).soundtrack;
+  const playing = name => line => line.startsWith('kolvain: playing ') && line.endsWith(`${soundtrack.folder}/${name}`);
+  const game = await p.openPhone(gestureBrowser, server.url);
+  await p.line(game, shown);
+  // Nothing of the page is read before the tap: a read would count as the player's act.
+  await new Promise(resolve => setTimeout(resolve, 1000));
+  assert.equal(game.lines.filter(playing(soundtrack.intro)).length, 0, 'the intro waits for the player');
+  await game.page.touchscreen.tap(4, 4); // the page's corner, outside the window and the controls
+  await p.line(game, playing(soundtrack.intro));
+  const facts = stepOf((await settled(game.page)).canvas).facts;
+  await p.tapButton(game.page, facts, 'SpeedButton1');
+  await p.line(game, playing(soundtrack.levels[0]));
+  // Beklet (pause) plays the intro again.
+  await p.tapButton(game.page, facts, 'SpeedButton2');
+  await p.line(game, playing(soundtrack.intro), {count: 2});
+  // Çıkış ends the game; the ended page shows no controls.
+  await p.tapButton(game.page, facts, 'SpeedButton3');
+  await game.page.getByText('KOLVAIN has ended').waitFor();
+  assert.equal(await game.page.locator('.kolvain-touch-key:visible').count(), 0);
+  assert.deepEqual(game.errors, []);
+  await game.context.close();
+});
+
+// What the page asks of the browser under a finger, and what a long press gets: on a phone and,
+// for the menu, on a desktop, where the mouse's right button keeps it.
+function fingerRules(page) {
+  return page.evaluate(() => {
+    const style = getComputedStyle(document.body);
+    const press = new MouseEvent('contextmenu', {bubbles: true, cancelable: true});
+    document.querySelector('.kolvain-window').dispatchEvent(press);
+    return {viewport: document.querySelector('meta[name="viewport"]').content, touchAction: style.touchAction,
+            overscroll: style.overscrollBehaviorY, select: style.userSelect, menu: !press.defaultPrevented};
+  });
+}
+
+test('under a finger the page neither zooms, scrolls, selects text nor opens a menu', async () => {
+  const game = await p.openPhone(browser, server.url);
+  await p.line(game, shown);
+  const rules = await fingerRules(game.page);
+  assert.match(rules.viewport, /width=device-width/);
+  assert.match(rules.viewport, /viewport-fit=cover/);
+  assert.deepEqual({...rules, viewport: undefined},
+                   {viewport: undefined, touchAction: 'none', overscroll: 'none', select: 'none', menu: false});
+  // A swipe over the page moves nothing.
+  const cdp = await game.context.newCDPSession(game.page);
+  await cdp.send('Input.synthesizeScrollGesture', {x: 420, y: 200, yDistance: -300, xDistance: -200, speed: 2000});
+  assert.deepEqual(await game.page.evaluate(() => [scrollX, scrollY, visualViewport.scale]), [0, 0, 1]);
+  await game.context.close();
+
+  const desktop = await h.openGame(browser, server.url, {scale: 1});
+  await h.mainShown(desktop);
+  assert.equal((await fingerRules(desktop.page)).menu, true, 'a mouse keeps its menu');
+  await desktop.context.close();
+});
+
+test('on a desktop with a mouse there are no touch controls and the window is at the desktop\'s scale', async () => {
+  const game = await h.openGame(browser, server.url, {scale: 1});
+  await h.mainShown(game);
+  const laid = await settled(game.page);
+  assert.equal(await game.page.evaluate(() => matchMedia('(pointer: fine)').matches), true);
+  assert.ok(laid.keys.length === 4 && laid.keys.every(k => !k.visible), JSON.stringify(laid.keys));
+  assert.deepEqual([laid.canvas.width, laid.canvas.height], [h.layout(96).client.width, h.layout(96).client.height]);
+  assert.deepEqual(game.errors, []);
+  await game.context.close();
+});
