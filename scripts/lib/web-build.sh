@@ -1,7 +1,7 @@
 # The web build, as scripts/test-web and scripts/package-web make it: sourced from the repository's
 # folder. web_build [BUILD_DIR] installs what is missing (scripts/deps --web), builds the tools that
 # make files for the build or check it natively (BUILD_DIR/native: the replay harness and the soak
-# scripts' writer, the icon, kolvain-layout where the tree has it, and the soundtrack unless
+# scripts' writer, the icon, kolvain-layout and kolvain-window-replay where the tree has them, and the soundtrack unless
 # KOLVAIN_SOUNDTRACK names one or the Linux test build has one), then builds the game, the replay
 # harness and the tests with emscripten in BUILD_DIR (build-web by default; KOLVAIN_WEB_TESTS=OFF
 # leaves the tests out). Sets web_res (the
@@ -27,7 +27,7 @@ web_build() {
   [[ -z $res && -f build/res/s1.wav ]] && res=build/res
   music=(-DKOLVAIN_MUSIC=ON)
   targets=(kolvain-replay soak-script kolvain_icons)
-  [[ -f tools/layout/CMakeLists.txt ]] && targets+=(kolvain-layout)
+  [[ -f tools/layout/CMakeLists.txt ]] && targets+=(kolvain-layout kolvain-window-replay)
   if [[ -n $res ]]; then
     res=$(realpath "$res")
     music=(-DKOLVAIN_MUSIC=OFF)

@@ -52,8 +52,9 @@ test('a level track the server answers 404 for shows its box while gravity goes 
     await page.clock.runFor(3 * gravity);
     const script = [`create ${h.StartSecond}`, 'start'];
     for (let i = 0; i < 3; ++i) script.push(...Array(gravity / h.StarStep).fill('stars'), 'tick');
-    const {frame} = h.replay([...script, 'paint']);
-    assert.deepEqual(h.differingCells(await h.paintBox(page), frame, 1), []);
+    const {frame} = h.windowReplay([...script, 'paint']);
+    const differing = h.differingPixels(await h.paintBox(page), frame);
+    assert.equal(differing.count, 0, `first differing [x, y, shown, expected]: ${JSON.stringify(differing.first)}`);
     // The page behind takes no click while the box is up.
     const modal = await page.locator('.kolvain-modal').boundingBox();
     assert.ok(modal.width >= page.viewportSize().width && modal.height >= page.viewportSize().height);

@@ -1,6 +1,7 @@
 // What the page tests share: the site served on 127.0.0.1, headless Chromium, the game's page at a
 // device scale under the test's clock, the window's facts from kolvain-layout, the replay harness's
-// frames and logs, and the paint box read off the canvas.
+// frames and logs (and the window-sized harness's, its frames as the window's paint box shows them),
+// and the paint box read off the canvas.
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
@@ -17,6 +18,7 @@ function required(name) {
 export const site = required('KOLVAIN_WEB_SITE');
 const layoutTool = required('KOLVAIN_LAYOUT');
 const replayTool = required('KOLVAIN_REPLAY');
+const windowReplayTool = required('KOLVAIN_WINDOW_REPLAY');
 const browserPath = process.env.CHROMIUM || '/usr/bin/chromium';
 
 // The main window's facts at a scale, as the game's own layout code gives them.
@@ -162,14 +164,14 @@ export async function paintBox(page, scale = 1) {
   return {width: r.width, height: r.height, rgb: Buffer.from(base64, 'base64')};
 }
 
-// Runs the replay harness on the script's lines: its log, and the frame its `paint` wrote
-// ({width, height, rgb}) when the script ends with `paint`.
-export function replay(lines) {
+// Runs a replay tool (with its arguments) on the script's lines: its log, and the frame its `paint`
+// wrote ({width, height, rgb}) when the script ends with `paint`.
+function runReplay(tool, args, lines) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kolvain-replay-'));
   try {
     const frame = path.join(dir, 'frame.ppm');
     const script = lines.map((l) => (l === 'paint' ? `paint ${frame}` : l)).join('\n') + '\n';
-    const log = execFileSync(replayTool, {input: script, encoding: 'utf8', maxBuffer: 1 << 26});
+    const log = execFileSync(tool, args, {input: script, encoding: 'utf8', maxBuffer: 1 << 26});
     if (!fs.existsSync(frame)) return {log};
     const ppm = fs.readFileSync(frame);
     const header = /^P6\n(\d+) (\d+)\n255\n/.exec(ppm.subarray(0, 32).toString('latin1'));
@@ -177,6 +179,31 @@ export function replay(lines) {
   } finally {
     fs.rmSync(dir, {recursive: true, force: true});
   }
+}
+
+// The replay harness, as its protocol has it (the playfield at its design size).
+export const replay = (lines) => runReplay(replayTool, [], lines);
+
+// The same script played in the main window's playfield; `paint` writes the paint box as the
+// window shows it at the device scale, enlarged by the paint box's own code.
+export const windowReplay = (lines, scale = 1) => runReplay(windowReplayTool, [String(Math.round(96 * scale))], lines);
+
+// Where two pictures ({width, height, rgb}) differ: how many pixels, and the first few as [x, y,
+// shown, expected] ('r,g,b'), for the message.
+export function differingPixels(shown, expected) {
+  if (shown.width !== expected.width || shown.height !== expected.height) {
+    throw new Error(`${shown.width} x ${shown.height} shown, ${expected.width} x ${expected.height} expected`);
+  }
+  const first = [];
+  let count = 0;
+  const rgb = (image, i) => `${image.rgb[i]},${image.rgb[i + 1]},${image.rgb[i + 2]}`;
+  for (let i = 0; i < shown.width * shown.height * 3; i += 3) {
+    if (shown.rgb[i] === expected.rgb[i] && shown.rgb[i + 1] === expected.rgb[i + 1] && shown.rgb[i + 2] === expected.rgb[i + 2]) continue;
+    ++count;
+    const p = i / 3;
+    if (first.length < 5) first.push([p % shown.width, Math.floor(p / shown.width), rgb(shown, i), rgb(expected, i)]);
+  }
+  return {count, first};
 }
 
 // The board as an image shows it: for each cell, the colour most of its inside has ('r,g,b'), so
@@ -210,45 +237,6 @@ export function boardCells(image, zoom, facts = layout(96)) {
     rows.push(row);
   }
   return rows;
-}
-
-// The cells where the paint box the page shows (at the scale) and the harness's frame (the
-// playfield's pixels unenlarged, as far as its size reaches) differ: [[row, column, shown, frame]].
-// Where the enlargement is whole, a filled cell's inside (nothing else draws over a piece) must
-// match pixel for pixel, each of the frame's pixels a zoom x zoom block on the page; not its
-// outline, drawn with the pen the last star's grey left, and the two star fields differ.
-export function differingCells(shown, frame, scale) {
-  const facts = layout(Math.round(96 * scale));
-  const zoom = shown.width / facts.playfield.width;
-  const page = boardCells(shown, zoom, facts);
-  const harness = boardCells(frame, 1, facts);
-  const empty = harness[0][0];
-  const {board} = facts;
-  const differing = [];
-  let compared = 0;
-  page.forEach((row, r) => row.forEach((cell, c) => {
-    if (harness[r][c] === null) return;
-    ++compared;
-    if (cell !== harness[r][c]) {
-      differing.push([r, c, cell, harness[r][c]]);
-      return;
-    }
-    if (cell === empty || !Number.isInteger(zoom)) return;
-    for (let y = board.top + r * board.cell + 1; y < board.top + (r + 1) * board.cell - 1; ++y) {
-      for (let x = board.left + c * board.cell + 1; x < board.left + (c + 1) * board.cell - 1; ++x) {
-        const f = (y * frame.width + x) * 3;
-        const s = (y * zoom * shown.width + x * zoom) * 3;
-        for (let k = 0; k < 3; ++k) {
-          if (frame.rgb[f + k] !== shown.rgb[s + k]) {
-            differing.push([r, c, `pixel ${x},${y}`]);
-            return;
-          }
-        }
-      }
-    }
-  }));
-  if (compared === 0) throw new Error('the frame shows no cell of the board');
-  return differing;
 }
 
 // The game's timers step by step: both are due in phase with the clock's start (the stars every

@@ -1,5 +1,5 @@
-// The game played on the page under the test's clock: its board against the replay harness's after
-// the same start second, timer steps and keys, the keys (the keypad's too) that never scroll the
+// The game played on the page under the test's clock: its paint box, pixel for pixel, against the
+// window-sized replay harness's frame after the same start second, timer steps and keys, the keys (the keypad's too) that never scroll the
 // page, the music of Start and Pause, a row filled by a player that reads the board off the canvas
 // and the row sound it gives, the game-over box.
 import assert from 'node:assert/strict';
@@ -80,7 +80,7 @@ async function startedGame(scale = 1) {
   return game;
 }
 
-test('the board on the page is the harness\'s after the same start second, steps and keys, at every scale; no key scrolls the page', async () => {
+test('the paint box on the page is the harness\'s frame, pixel for pixel, after the same start second, steps and keys, at every scale; no key scrolls the page', async () => {
   for (const scale of [1, 1.5, 2]) {
     const game = await startedGame(scale);
     const {page} = game;
@@ -101,9 +101,10 @@ test('the board on the page is the harness\'s after the same start second, steps
       }
     }
     played.script.push(`key ${Right}`, `key ${Down}`, 'key 32');
-    const {frame, log} = h.replay([...played.script, 'paint']);
+    const {frame, log} = h.windowReplay([...played.script, 'paint'], scale);
     assert.match(log, /key 37 -> 1/);
-    assert.deepEqual(h.differingCells(await h.paintBox(page, scale), frame, scale), [], `scale ${scale}`);
+    const differing = h.differingPixels(await h.paintBox(page, scale), frame);
+    assert.equal(differing.count, 0, `scale ${scale}: first differing [x, y, shown, expected]: ${JSON.stringify(differing.first)}`);
     const keys = await page.evaluate(() => window.kolvainKeys);
     assert.equal(keys.length, 6);
     assert.ok(keys.every(([, prevented]) => prevented), JSON.stringify(keys));

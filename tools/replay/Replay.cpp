@@ -17,12 +17,11 @@
 #include "render/Playfield.h"
 #include "stars/Stars.h"
 #include "canvas/Canvas.h"
+#include "canvas/Draw.h"
 
 namespace kolvain {
 
 namespace {
-
-// The harness plays in the paint box at its design size, PlayfieldDesignWidth x PlayfieldDesignHeight.
 
 // The window's stand-in: the effects go to the log once the game is created. The
 // harness has no music, so the music effects print nothing.
@@ -130,7 +129,10 @@ struct Command {
 
 class Replay {
 public:
-    Replay(std::ostream& out, FrameWriter writer) : out_(out), writer_(writer), effects_(out), canvas_(frame_) {}
+    Replay(std::ostream& out, FrameWriter writer, const ReplayField& field)
+        : out_(out), writer_(writer), field_(field), effects_(out), frame_(field.Width, field.Height), canvas_(frame_)
+    {
+    }
 
     // Leaves a message in IoError when an output file could not be written.
     void Run(const std::vector<std::string_view>& words);
@@ -141,7 +143,7 @@ private:
     void Start(const Argument&) { StartGame(effects_); }
     void Pause(const Argument&) { PauseGame(effects_); }
     void Tick(const Argument&) { GravityStep(game_, random_, effects_); }
-    void Stars(const Argument&) { MoveStars(stars_, random_, PlayfieldDesignWidth, PlayfieldDesignHeight); }
+    void Stars(const Argument&) { MoveStars(stars_, random_, field_.Width, field_.Height); }
     void Key(const Argument& key);
     void PrintState(const Argument&);
     void PrintStars(const Argument&);
@@ -161,13 +163,15 @@ private:
 
     std::ostream& out_;
     FrameWriter writer_;
+    ReplayField field_;
     LoggingEffects effects_;
     bool created_ = false;
     Game game_;
     Random random_; // seeded with 1, as at process start
     TStars stars_{};
-    PixelBuffer frame_{PlayfieldDesignWidth, PlayfieldDesignHeight};
+    PixelBuffer frame_;
     Canvas canvas_; // keeps its pen from one paint to the next
+    PixelBuffer shown_; // the frame enlarged, when the field shows larger than it is painted
 };
 
 void Replay::Run(const std::vector<std::string_view>& words)
@@ -205,7 +209,7 @@ void Replay::Create(const Argument& clock)
         throw ScriptError{"create: the game was already created"};
     created_ = true;
     SetUpGame(game_, random_, effects_, static_cast<std::uint32_t>(clock.Number));
-    InitStars(stars_, random_, PlayfieldDesignWidth, PlayfieldDesignHeight);
+    InitStars(stars_, random_, field_.Width, field_.Height);
     effects_.Logging = true;
 }
 
@@ -249,13 +253,24 @@ void Replay::PrintStars(const Argument&)
 
 void Replay::Paint(const Argument& file)
 {
-    PaintPlayfield(canvas_, PlayfieldDesignWidth, PlayfieldDesignHeight, game_, stars_);
+    PaintPlayfield(canvas_, field_.Width, field_.Height, game_, stars_);
+    const PixelBuffer* frame = &frame_;
+    if (field_.ShownWidth != field_.Width || field_.ShownHeight != field_.Height) {
+        // Enlarged by the paint box's own copy, as the window shows it.
+        if (shown_.Width() != field_.ShownWidth || shown_.Height() != field_.ShownHeight)
+            shown_.Resize(field_.ShownWidth, field_.ShownHeight);
+        const TRect all{0, 0, field_.ShownWidth, field_.ShownHeight};
+        BlitEnlarged(shown_, all, frame_, all);
+        frame = &shown_;
+    }
 
-    std::string bytes = "P6\n" + std::to_string(PlayfieldDesignWidth) + ' ' + std::to_string(PlayfieldDesignHeight) + "\n255\n";
-    bytes.reserve(bytes.size() + static_cast<std::size_t>(PlayfieldDesignWidth) * PlayfieldDesignHeight * 3);
-    for (int y = 0; y < PlayfieldDesignHeight; ++y) {
-        for (int x = 0; x < PlayfieldDesignWidth; ++x) {
-            const TColor c = FromPixel(frame_.At(x, y));
+    const int width = frame->Width();
+    const int height = frame->Height();
+    std::string bytes = "P6\n" + std::to_string(width) + ' ' + std::to_string(height) + "\n255\n";
+    bytes.reserve(bytes.size() + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const TColor c = FromPixel(frame->At(x, y));
             bytes += static_cast<char>(c & 0xFF);
             bytes += static_cast<char>((c >> 8) & 0xFF);
             bytes += static_cast<char>((c >> 16) & 0xFF);
@@ -283,9 +298,19 @@ bool DiscardFrame(const std::string&, const std::string&, std::string&)
     return true;
 }
 
+ReplayField DesignField()
+{
+    return {PlayfieldDesignWidth, PlayfieldDesignHeight, PlayfieldDesignWidth, PlayfieldDesignHeight, "kolvain-replay"};
+}
+
 int RunReplay(std::istream& script, std::ostream& out, std::ostream& err, FrameWriter writer)
 {
-    Replay replay(out, writer);
+    return RunReplay(script, out, err, writer, DesignField());
+}
+
+int RunReplay(std::istream& script, std::ostream& out, std::ostream& err, FrameWriter writer, const ReplayField& field)
+{
+    Replay replay(out, writer, field);
     std::string line;
     std::uint64_t number = 0;
     while (std::getline(script, line)) {
@@ -302,22 +327,22 @@ int RunReplay(std::istream& script, std::ostream& out, std::ostream& err, FrameW
             replay.Run(words);
         } catch (const ScriptError& e) {
             out.flush();
-            err << "kolvain-replay: line " << number << ": " << e.Reason << '\n';
+            err << field.Program << ": line " << number << ": " << e.Reason << '\n';
             return ReplayBadScript;
         }
         if (!replay.IoError.empty()) {
             out.flush();
-            err << "kolvain-replay: " << replay.IoError << '\n';
+            err << field.Program << ": " << replay.IoError << '\n';
             return ReplayIoError;
         }
     }
     if (script.bad()) {
-        err << "kolvain-replay: cannot read the script\n";
+        err << field.Program << ": cannot read the script\n";
         return ReplayIoError;
     }
     out.flush();
     if (!out) {
-        err << "kolvain-replay: cannot write the log\n";
+        err << field.Program << ": cannot write the log\n";
         return ReplayIoError;
     }
     return ReplayOk;
