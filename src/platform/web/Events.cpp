@@ -1,5 +1,5 @@
 // The wait for the page's events, and their translation: the page's callbacks only queue an
-// event and wake the wait (Library.js); what to do with it is the loop's.
+// event and wake the wait (Events.js); what to do with it is the loop's.
 #include <array>
 
 #include "platform/Display.h"

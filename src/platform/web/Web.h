@@ -1,5 +1,5 @@
-// The web back end's own declarations: the page's side (Library.js) as C++ sees it, and what
-// the back end's files share. Only the files of this folder include it.
+// The web back end's own declarations: the page's side (the .js files beside it) as C++ sees
+// it, and what the back end's files share. Only the files of this folder include it.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 
 namespace kolvain::platform {
 
-// What the page queues for the wait, by number; Library.js uses the same numbers (KV.Event).
+// What the page queues for the wait, by number; Display.js has the same numbers (KV.Event).
 enum class PageEvent : int {
     Close = 1,
     Hidden = 2,
@@ -48,7 +48,7 @@ struct NativeWindow::Impl {
 
 } // namespace kolvain::platform
 
-// The page's side, in Library.js.
+// The page's side, in the .js file of each concern's name.
 extern "C" {
 void kolvain_web_open(const char* keyNames);
 void kolvain_web_close();
