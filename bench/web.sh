@@ -9,8 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/common.sh
-version=$(sed -n 's/^project(kolvain VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-site=$(realpath "${1:-dist/kolvain-$version-web}")
+source scripts/lib/web-build.sh
+site=$(realpath "${1:-$(web_site)}")
 runs=${2:-7}
 layout=${KOLVAIN_LAYOUT:-build-web/native/kolvain-layout}
 [[ -f $site/index.html ]] || fail "no $site/index.html: scripts/package-web writes the site"

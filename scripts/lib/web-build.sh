@@ -5,7 +5,8 @@
 # KOLVAIN_SOUNDTRACK names one or the Linux test build has one), then builds the game, the replay
 # harness and the tests with emscripten in BUILD_DIR (build-web by default; KOLVAIN_WEB_TESTS=OFF
 # leaves the tests out). Sets web_res (the
-# soundtrack's folder) and web_native (the native build's folder, absolute).
+# soundtrack's folder) and web_native (the native build's folder, absolute), and exports
+# KOLVAIN_LAYOUT, the native layout tool, with screen.sh's functions on it.
 
 web_build() {
   local build=${1:-build-web} jobs native res music targets
@@ -38,6 +39,13 @@ web_build() {
   cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLVAIN_WERROR=ON -DKOLVAIN_GAME=$game \
         "${music[@]}" -DKOLVAIN_TESTS=ON -DKOLVAIN_BENCH=OFF > /dev/null
   cmake --build "$native" -j"$jobs" --target "${targets[@]}"
+  # The window's facts (the version, the soundtrack's names) for the scripts and the page's tests,
+  # from the native build's layout tool.
+  if [[ -f tools/layout/CMakeLists.txt ]]; then
+    export KOLVAIN_LAYOUT
+    KOLVAIN_LAYOUT=$(realpath "$native/kolvain-layout")
+    source scripts/lib/screen.sh
+  fi
 
   cmake -S . -B "$build" --toolchain /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
         -DCMAKE_BUILD_TYPE=Release -DKOLVAIN_PLATFORM=web -DKOLVAIN_WERROR=ON \
@@ -46,4 +54,12 @@ web_build() {
   cmake --build "$build" -j"$jobs"
   web_res=$res
   web_native=$(realpath "$native")
+}
+
+# The site scripts/package-web wrote last (dist/kolvain-VERSION-web), for the scripts that serve or
+# measure it without building: web_site
+web_site() {
+  local sites=(dist/kolvain-*-web)
+  [[ -d ${sites[0]} ]] || fail "no dist/kolvain-VERSION-web: scripts/package-web writes the site"
+  printf '%s\n' "${sites[@]}" | sort -V | tail -n 1
 }
