@@ -11,18 +11,10 @@ add_subdirectory(${googletest_source} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FRO
 # Its own code, not ours: our warnings are not its business.
 set_target_properties(gtest gtest_main PROPERTIES COMPILE_OPTIONS "-w")
 
-# Each program's label is the layer it tests: the LABELS it names, else its folder's name.
+include(TestLabels)
+# Each program's label is the layer it tests (kolvain_test_labels).
 function(gtest_discover_tests target)
-  cmake_parse_arguments(arg "" "DISCOVERY_TIMEOUT" "PROPERTIES" ${ARGN})
-  get_filename_component(layer ${CMAKE_CURRENT_SOURCE_DIR} NAME)
-  set(labels ${layer})
-  if(arg_PROPERTIES)
-    list(FIND arg_PROPERTIES LABELS at)
-    if(at GREATER -1)
-      math(EXPR at "${at} + 1")
-      list(GET arg_PROPERTIES ${at} labels)
-    endif()
-  endif()
+  kolvain_test_labels(labels ${ARGN})
   add_test(NAME ${target} COMMAND ${target})
   set_tests_properties(${target} PROPERTIES LABELS "${labels};windows")
 endfunction()

@@ -4,22 +4,16 @@
 // Per run: the time from the navigation's start to the first picture on a canvas; the renderer's
 // CPU time over 20 s of play (the game after a click on Start; the floor repainting its playfield
 // at 20 Hz and playing the same MP3); the JavaScript heap and the WebAssembly memory 10 s in.
-import { createRequire } from 'node:module';
 import { readFileSync } from 'node:fs';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 
-const require = createRequire(path.join(path.dirname(fileURLToPath(import.meta.url)), '../../tests/web/'));
-const { chromium } = require('playwright-core');
+import { firstPicture, launch, watchFirstPicture } from './page.mjs';
 
 const [site, runsArg, layoutFile] = process.argv.slice(2);
 const runs = Number(runsArg);
 const layout = JSON.parse(readFileSync(layoutFile, 'utf8'));
 
-// Watches every canvas from the document's start: the time of the first frame in which one shows
-// a pixel that is not transparent, and every WebAssembly memory the page makes.
-const watcher = () => {
-  window.__firstPicture = null;
+// Every WebAssembly memory the page makes, kept from the document's start.
+const watchMemories = () => {
   window.__memories = [];
   const keep = (result) => {
     const instance = result instanceof WebAssembly.Instance ? result : result.instance;
@@ -31,26 +25,9 @@ const watcher = () => {
     const original = WebAssembly[name];
     WebAssembly[name] = (...args) => original.apply(WebAssembly, args).then(keep);
   }
-  const look = () => {
-    for (const canvas of document.querySelectorAll('canvas')) {
-      if (!canvas.width || !canvas.height) continue;
-      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-      for (let i = 3; i < data.length; i += 4) {
-        if (data[i]) {
-          window.__firstPicture = performance.now();
-          return;
-        }
-      }
-    }
-    requestAnimationFrame(look);
-  };
-  requestAnimationFrame(look);
 };
 
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-  args: ['--autoplay-policy=no-user-gesture-required'],
-});
+const browser = await launch();
 const browserSession = await browser.newBrowserCDPSession();
 
 async function rendererCpu() {
@@ -60,12 +37,12 @@ async function rendererCpu() {
 
 async function measure(kind) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, deviceScaleFactor: 1 });
-  await context.addInitScript(watcher);
+  await context.addInitScript(watchFirstPicture);
+  await context.addInitScript(watchMemories);
   const page = await context.newPage();
   const url = kind === 'game' ? `${site}/index.html` : `${site}/floor.html?play`;
   await page.goto(url);
-  await page.waitForFunction(() => window.__firstPicture !== null, null, { timeout: 30000, polling: 50 });
-  const first = await page.evaluate(() => window.__firstPicture);
+  const first = await firstPicture(page);
   if (kind === 'game') {
     // Start, clicked in its middle where the layout says, on the window's canvas as it shows.
     const start = layout.buttons.find((b) => b.name === 'SpeedButton1');

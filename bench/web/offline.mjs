@@ -5,45 +5,12 @@
 // (the intro heard) and after a start from the manifest's start address (all of the soundtrack).
 // Prints the medians as JSON.
 //   node bench/web/offline.mjs URL_OF_SITE RUNS
-import { createRequire } from 'node:module';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-
-const require = createRequire(path.join(path.dirname(fileURLToPath(import.meta.url)), '../../tests/web/'));
-const { chromium } = require('playwright-core');
+import { firstPicture, launch, watchFirstPicture } from './page.mjs';
 
 const [site, runsArg] = process.argv.slice(2);
 const runs = Number(runsArg);
 
-// The first frame in which a canvas shows a pixel that is not transparent.
-const watcher = () => {
-  window.__firstPicture = null;
-  const look = () => {
-    for (const canvas of document.querySelectorAll('canvas')) {
-      if (!canvas.width || !canvas.height) continue;
-      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-      for (let i = 3; i < data.length; i += 4) {
-        if (data[i]) {
-          window.__firstPicture = performance.now();
-          return;
-        }
-      }
-    }
-    requestAnimationFrame(look);
-  };
-  requestAnimationFrame(look);
-};
-
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-  args: ['--autoplay-policy=no-user-gesture-required', '--disable-gpu', '--disable-background-networking',
-         '--disable-component-update', '--no-first-run', '--disable-sync', '--disable-quic'],
-});
-
-async function firstPicture(page) {
-  await page.waitForFunction(() => window.__firstPicture !== null, null, { timeout: 30000, polling: 50 });
-  return page.evaluate(() => window.__firstPicture);
-}
+const browser = await launch();
 
 // The bytes of every answer in the build's cache, once it holds the files named (or, with none
 // named, every track of the soundtrack the worker knows).
@@ -71,7 +38,7 @@ async function cachedBytes(page, wanted) {
 
 async function visit() {
   const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, deviceScaleFactor: 1 });
-  await context.addInitScript(watcher);
+  await context.addInitScript(watchFirstPicture);
   const page = await context.newPage();
   await page.goto(`${site}/`);
   const first = await firstPicture(page);
