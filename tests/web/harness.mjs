@@ -1,13 +1,17 @@
-// What the page tests share: the site served on 127.0.0.1, headless Chromium, the game's page at a
-// device scale under the test's clock, the window's facts from kolvain-layout, the replay harness's
-// frames and logs (and the window-sized harness's, its frames as the window's paint box shows them),
-// and the paint box read off the canvas.
+// What the page tests share: the site served on 127.0.0.1, the engine the test runs in (engines.mjs,
+// KOLVAIN_ENGINE), the game's page at a device scale (under the test's clock where the engine has
+// one), the window's facts from kolvain-layout, the replay harness's frames and logs (and the
+// window-sized harness's, its frames as the window's paint box shows them), and the paint box read
+// off the canvas.
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
+
+import * as engines from './engines.mjs';
+
+export { engine, needs, has, StartSecond } from './engines.mjs';
 
 function required(name) {
   const value = process.env[name];
@@ -19,7 +23,6 @@ export const site = required('KOLVAIN_WEB_SITE');
 const layoutTool = required('KOLVAIN_LAYOUT');
 const replayTool = required('KOLVAIN_REPLAY');
 const windowReplayTool = required('KOLVAIN_WINDOW_REPLAY');
-const browserPath = process.env.CHROMIUM || '/usr/bin/chromium';
 
 // The main window's facts at a scale, as the game's own layout code gives them.
 const layouts = new Map();
@@ -79,51 +82,31 @@ export function siteWithout(...missing) {
   return {root, remove: () => fs.rmSync(root, {recursive: true, force: true})};
 }
 
-// Headless Chromium as CI runs it (as root: Playwright adds --no-sandbox itself). Sound is held
-// back until a gesture only where the test asks for the browser's default.
-export function launch({gestureForSound = false} = {}) {
-  const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
-                '--no-first-run', '--disable-sync', '--disable-quic'];
-  if (!gestureForSound) args.push('--autoplay-policy=no-user-gesture-required');
-  return chromium.launch({executablePath: browserPath, args});
+// A copy of the site (links to its files) with the named files' bytes replaced.
+export function siteReplacing(files) {
+  const copy = siteWithout(...Object.keys(files));
+  for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(copy.root, name), bytes);
+  return copy;
 }
 
-// The moment the game's clock reads: its start second.
-export const StartSecond = 1767139200; // 2026-12-31 00:00:00 UTC
+// The test's engine, as CI runs it (Chromium headless as root: Playwright adds --no-sandbox
+// itself). Sound is held back until a gesture only where the test asks for the browser's default
+// (and in WebKit always, as in Safari). engines.launch has the other options.
+export function launch(options = {}) {
+  return engines.launch(engines.engine, options);
+}
 
-// Opens the page at a device scale. With clock, the page's timers and clock are the test's
-// (Playwright's clock, paused at StartSecond until runFor). Every console error and page error
-// is kept in `errors`, every console line in `lines`.
-export async function openGame(browser, url, {scale = 1, clock = false, viewport = {width: 1400, height: 1000}} = {}) {
-  const context = await browser.newContext({deviceScaleFactor: scale, viewport});
-  const page = await context.newPage();
-  const errors = [];
-  const lines = [];
-  page.on('console', (m) => {
-    lines.push(m.text());
-    if (m.type() === 'error') errors.push(`console: ${m.text()}`);
-  });
-  page.on('pageerror', (e) => errors.push(`page: ${e.message}`));
-  if (clock) {
-    await page.clock.install({time: StartSecond * 1000});
-    await page.clock.pauseAt(StartSecond * 1000);
-  }
-  await page.goto(url);
-  return {context, page, errors, lines};
+// Opens the page at a device scale. With clock (Chromium only), the page's timers and clock are the
+// test's (Playwright's clock, paused at StartSecond until page.clock.runFor). The page keeps every
+// console line in `lines` and every console or page error in `errors` (read() brings them up to date).
+export function openGame(browser, url, {scale = 1, clock = false, viewport = {width: 1400, height: 1000}} = {}) {
+  return browser.open(url, {scale, clock, viewport});
 }
 
 // Waits for a console line that passes the test (without touching the page: no gesture).
-export async function consoleLine(game, test, timeout = 20000) {
-  const deadline = Date.now() + timeout;
-  for (;;) {
-    const found = game.lines.find(test);
-    if (found !== undefined) return found;
-    if (Date.now() > deadline) throw new Error('no such console line; seen: ' + JSON.stringify(game.lines));
-    await new Promise((r) => setTimeout(r, 25));
-  }
-}
+export const consoleLine = (game, test, timeout = 20000) => game.line(test, {timeout});
 
-export const mainShown = (game) => consoleLine(game, (l) => l === `kolvain: window ${layout(96).titles.window}`);
+export const mainShown = (game, count = 1) => game.line((l) => l === `kolvain: window ${layout(96).titles.window}`, {count});
 
 // The shown windows' frames: [{title, modal, width, height, cssWidth, cssHeight, caption}].
 export function windows(page) {
@@ -141,9 +124,17 @@ export function windows(page) {
 // Clicks a button of the main window by its widget name, where the layout at the scale puts it.
 export async function clickButton(page, name, scale = 1) {
   const button = layout(Math.round(96 * scale)).buttons.find((b) => b.name === name);
-  const box = await page.locator('.kolvain-client').first().boundingBox();
-  await page.mouse.click(box.x + (button.x + button.width / 2) / scale, box.y + (button.y + button.height / 2) / scale);
+  const box = await page.box('.kolvain-client');
+  await page.click(box.x + (button.x + button.width / 2) / scale, box.y + (button.y + button.height / 2) / scale);
 }
+
+// The tracks whose <audio> plays, by their page paths.
+export const playing = (page) => page.evaluate(() => [...document.querySelectorAll('audio')]
+  .filter((a) => !a.paused).map((a) => a.dataset.track));
+
+// Waits until the track (its path ends so) plays.
+export const untilPlaying = (page, track, options) => page.waitFor((t) => [...document.querySelectorAll('audio')]
+  .some((a) => !a.paused && a.dataset.track.endsWith(t)), track, options);
 
 // The main window's paint box as the canvas shows it: {width, height, rgb} (3 bytes a pixel).
 export async function paintBox(page, scale = 1) {

@@ -1,0 +1,474 @@
+// The browsers the page is tested in, behind one small interface: Chromium through playwright-core,
+// Firefox through puppeteer-core (WebDriver BiDi), WebKit through selenium-webdriver against
+// WebKitGTK's WebKitWebDriver and its MiniBrowser (on an Xvfb of its own, as it has no headless
+// mode). Debian's browsers every one, found on PATH or in the package's files; nothing is
+// downloaded, and no driver's manager is asked for anything.
+//
+//   const browser = await launch(engine, {gestureForSound, touch, env});
+//   const page = await browser.open(url, {scale, viewport, clock});
+//   await page.evaluate(fn, arg); await page.waitFor(fn, arg); await page.press('ArrowLeft');
+//   await page.click(x, y); await page.tap(x, y); await page.screenshot();
+//   page.lines, page.errors (after `await page.read()`), await page.line(test, {count});
+//   await page.close(); await browser.close();
+//
+// KOLVAIN_ENGINE (chromium by default) names the engine a test file runs in; ctest runs each file
+// once for each engine. An engine's version is browser.version.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+
+export const Engines = ['chromium', 'firefox', 'webkit'];
+export const engine = process.env.KOLVAIN_ENGINE || 'chromium';
+if (!Engines.includes(engine)) throw new Error(`KOLVAIN_ENGINE=${engine}: one of ${Engines.join(', ')}`);
+
+// What each engine's driver can do for a test. Where a test needs what its engine lacks, it skips
+// there with the reason given here.
+export const Lacks = {
+  clock: {firefox: 'the page\'s clock in the test\'s hands is Playwright\'s, which drives Chromium alone here',
+          webkit: 'the page\'s clock in the test\'s hands is Playwright\'s, which drives Chromium alone here'},
+  touch: {webkit: 'WebKitWebDriver makes no touch: a touch pointer\'s actions reach the page as a mouse\'s, ' +
+                  'and WebKitGTK\'s page matches (pointer: fine)'},
+  cdp: {firefox: 'it needs Chromium\'s DevTools protocol', webkit: 'it needs Chromium\'s DevTools protocol'},
+  // Chromium's console says when a fetch fails (the server's 404); the others' drivers do not.
+  networkErrors: {firefox: 'Firefox\'s driver does not pass the network\'s failures on as console lines',
+                  webkit: 'WebKitWebDriver passes no console lines on; the page\'s own log has no network failures'},
+  // A scale of the page that is not a whole one: GTK scales WebKit's window by whole factors only.
+  fractionalScale: {webkit: 'GTK scales WebKitGTK\'s window by whole factors only (GDK_SCALE)'},
+  // A script of the test's before the page's own.
+  initScript: {webkit: 'classic WebDriver cannot add a script before the page\'s own'},
+};
+
+// The skip option of node:test for a test that needs the named abilities: {skip: reason} in an
+// engine that lacks one, {} elsewhere.
+export function needs(...abilities) {
+  for (const ability of abilities) {
+    const reason = Lacks[ability]?.[engine];
+    if (reason) return {skip: `${engine}: ${reason}`};
+  }
+  return {};
+}
+export const has = (ability) => !Lacks[ability]?.[engine];
+
+// The key names the tests press, as each driver spells them.
+const SeleniumKeys = {ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015',
+                      Enter: '\uE007', Space: ' ', Escape: '\uE00C'};
+
+function findBinary(names, fallbacks) {
+  for (const name of names) {
+    for (const dir of (process.env.PATH || '').split(':')) {
+      const candidate = path.join(dir, name);
+      if (dir && fs.existsSync(candidate)) return candidate;
+    }
+  }
+  const found = fallbacks.find((f) => fs.existsSync(f));
+  if (!found) throw new Error(`none of ${names.join(', ')} found: scripts/deps --web installs them`);
+  return found;
+}
+
+export function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = net.createServer();
+    probe.on('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const {port} = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The browsers' own paths: CHROMIUM, FIREFOX and MINIBROWSER override them.
+const paths = {
+  chromium: () => process.env.CHROMIUM || findBinary(['chromium'], ['/usr/bin/chromium']),
+  firefox: () => process.env.FIREFOX || findBinary(['firefox-esr', 'firefox'], ['/usr/bin/firefox-esr']),
+  // WebKitGTK's own browser, which WebKitWebDriver starts: in the library package's folder.
+  webkit: () => process.env.MINIBROWSER || findBinary([], fs.readdirSync('/usr/lib').flatMap((dir) => [
+    `/usr/lib/${dir}/webkit2gtk-4.1/MiniBrowser`, `/usr/lib/${dir}/webkitgtk-6.0/MiniBrowser`,
+    `/usr/lib/${dir}/webkit2gtk-4.0/MiniBrowser`])),
+};
+
+const chromiumArgs = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
+                      '--no-first-run', '--disable-sync', '--disable-quic'];
+
+// Launches the engine. Options:
+//   gestureForSound  sound held back until the player's first gesture, as browsers do by default
+//                    (otherwise the page may play at once). WebKit always holds it back, as Safari does.
+//   touch            a touch screen: the page matches (pointer: coarse) and tap() touches
+//                    (Chromium per page, Firefox for the whole browser; WebKit has none).
+//   persistent       a profile on disk rather than a private one (Chromium: installs need it).
+//   env              variables for the browser's processes, such as PULSE_SERVER and
+//                    PULSE_RUNTIME_PATH for a sound server of the test's own.
+export async function launch(name = engine, options = {}) {
+  if (name === 'chromium') return launchChromium(options);
+  if (name === 'firefox') return launchFirefox(options);
+  if (name === 'webkit') return launchWebKit(options);
+  throw new Error(`no engine ${name}`);
+}
+
+// What every engine's page shares: the console lines and errors it has seen, and the waits on them.
+class Page {
+  constructor(engineName) {
+    this.engine = engineName;
+    this.lines = []; // every console line's text, in order, over the page's loads
+    this.errors = []; // console errors and uncaught errors, as 'console: TEXT' and 'page: TEXT'
+  }
+
+  // Brings lines and errors up to date (only WebKit's need reading from the page).
+  async read() {}
+
+  // Waits for the count-th console line that passes the test, touching nothing of the page that
+  // counts as a gesture.
+  async line(test, {count = 1, timeout = 20000} = {}) {
+    const deadline = Date.now() + timeout;
+    for (;;) {
+      await this.read();
+      const found = this.lines.filter(test);
+      if (found.length >= count) return found[count - 1];
+      if (Date.now() > deadline) throw new Error(`${this.engine}: no such console line; seen: ${JSON.stringify(this.lines.slice(-40))}`);
+      await sleep(25);
+    }
+  }
+
+  // Waits until the page function gives a true value (an async one's promise counts by its value).
+  async waitFor(fn, arg, {timeout = 20000} = {}) {
+    const deadline = Date.now() + timeout;
+    for (;;) {
+      const value = await this.evaluate(fn, arg);
+      if (value) return value;
+      if (Date.now() > deadline) throw new Error(`${this.engine}: timed out waiting for ${fn.toString().slice(0, 200)}`);
+      await sleep(50);
+    }
+  }
+
+  // The element's place in CSS pixels of the viewport: {x, y, width, height}, or null.
+  box(selector) {
+    return this.evaluate((s) => {
+      const e = document.querySelector(s);
+      if (!e) return null;
+      const r = e.getBoundingClientRect();
+      return {x: r.x, y: r.y, width: r.width, height: r.height};
+    }, selector);
+  }
+
+  async clickElement(selector) {
+    const b = await this.waitFor((s) => {
+      const e = document.querySelector(s);
+      if (!e) return null;
+      const r = e.getBoundingClientRect();
+      return r.width > 0 ? {x: r.x, y: r.y, width: r.width, height: r.height} : null;
+    }, selector);
+    await this.click(b.x + b.width / 2, b.y + b.height / 2);
+  }
+
+  viewport() {
+    return this.evaluate(() => ({width: innerWidth, height: innerHeight}));
+  }
+
+  title() {
+    return this.evaluate(() => document.title);
+  }
+
+  // The text on the page (its body's), once it holds the given text.
+  textOnce(text, options) {
+    return this.waitFor((t) => document.body && document.body.innerText.includes(t) && document.body.innerText, text, options);
+  }
+}
+
+class ChromiumPage extends Page {
+  constructor(context, page) {
+    super('chromium');
+    this.context = context;
+    this.page = page;
+    this.clock = page.clock;
+    page.on('console', (m) => {
+      this.lines.push(m.text());
+      if (m.type() === 'error') this.errors.push(`console: ${m.text()}`);
+    });
+    page.on('pageerror', (e) => this.errors.push(`page: ${e.message}`));
+  }
+
+  evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
+  goto(url) { return this.page.goto(url); }
+  reload() { return this.page.reload(); }
+  press(key) { return this.page.keyboard.press(key === 'Space' ? ' ' : key); }
+  click(x, y) { return this.page.mouse.click(x, y); }
+  tap(x, y) { return this.page.touchscreen.tap(x, y); }
+  screenshot() { return this.page.screenshot(); }
+  setViewport(size) { return this.page.setViewportSize(size); }
+  cdp() { return this.context.newCDPSession(this.page); }
+  close() { return this.context.close(); }
+}
+
+async function launchChromium({gestureForSound = false, touch = false, persistent = false, env} = {}) {
+  const {chromium} = await import('playwright-core');
+  const args = [...chromiumArgs];
+  if (!gestureForSound) args.push('--autoplay-policy=no-user-gesture-required');
+  const executablePath = paths.chromium();
+  const launchEnv = env ? {...process.env, ...env} : undefined;
+  const contextOptions = ({scale = 1, viewport = {width: 1400, height: 1000}}) =>
+    ({deviceScaleFactor: scale, viewport, ...(touch ? {isMobile: true, hasTouch: true} : {})});
+  const open = async (context, page, url, {clock = false}) => {
+    const opened = new ChromiumPage(context, page);
+    if (clock) {
+      await page.clock.install({time: StartSecond * 1000});
+      await page.clock.pauseAt(StartSecond * 1000);
+    }
+    if (url) await page.goto(url);
+    return opened;
+  };
+  if (persistent) {
+    // A browser of its own for each page, with a profile on disk (an incognito one installs nothing).
+    const profiles = [];
+    let version = '';
+    return {
+      engine: 'chromium',
+      get version() { return version; },
+      async open(url, options = {}) {
+        const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kolvain-profile-'));
+        profiles.push(profile);
+        const context = await chromium.launchPersistentContext(profile, {executablePath, args, env: launchEnv,
+                                                                         ...contextOptions(options)});
+        version = context.browser()?.version() || version;
+        const page = context.pages()[0] || await context.newPage();
+        return open(context, page, url, options);
+      },
+      async close() {
+        for (const profile of profiles) fs.rmSync(profile, {recursive: true, force: true});
+      },
+    };
+  }
+  const browser = await chromium.launch({executablePath, args, env: launchEnv});
+  return {
+    engine: 'chromium',
+    version: browser.version(),
+    native: browser,
+    async open(url, options = {}) {
+      const context = await browser.newContext(contextOptions(options));
+      return open(context, await context.newPage(), url, options);
+    },
+    close: () => browser.close(),
+  };
+}
+
+class FirefoxPage extends Page {
+  constructor(context, page) {
+    super('firefox');
+    this.context = context;
+    this.page = page;
+    page.on('console', (m) => {
+      this.lines.push(m.text());
+      if (m.type() === 'error') this.errors.push(`console: ${m.text()}`);
+    });
+    page.on('pageerror', (e) => this.errors.push(`page: ${e.message}`));
+  }
+
+  // A puppeteer evaluate counts as the player's act for the page's sound: a test of the first
+  // gesture reads nothing of the page before it.
+  evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
+  goto(url) { return this.page.goto(url); }
+  reload() { return this.page.reload(); }
+  press(key) { return this.page.keyboard.press(key); }
+  click(x, y) { return this.page.mouse.click(x, y); }
+  tap(x, y) { return this.page.touchscreen.tap(x, y); }
+  // Holds a finger down at the point until the returned function lifts it.
+  async touchDown(x, y) {
+    const touch = await this.page.touchscreen.touchStart(x, y);
+    return () => touch.end();
+  }
+  screenshot() { return this.page.screenshot(); }
+  async setViewport({width, height}) {
+    await this.page.setViewport({...this.page.viewport(), width, height});
+  }
+  close() { return this.context.close(); }
+}
+
+async function launchFirefox({gestureForSound = false, touch = false, env} = {}) {
+  const {default: puppeteer} = await import('puppeteer-core');
+  const prefs = {
+    // Sound at once unless the test asks for the browser's own policy (0 allows, 5 blocks all
+    // until a gesture, as Firefox's default does for audible media).
+    'media.autoplay.default': gestureForSound ? 5 : 0,
+    'media.autoplay.blocking_policy': gestureForSound ? 0 : 0,
+    // Nothing of the network but the test's server.
+    'app.update.auto': false,
+    'browser.shell.checkDefaultBrowser': false,
+    'datareporting.policy.dataSubmissionEnabled': false,
+    'network.captive-portal-service.enabled': false,
+    'network.connectivity-service.enabled': false,
+    'browser.safebrowsing.update.enabled': false,
+    'extensions.update.enabled': false,
+    'dom.serviceWorkers.enabled': true,
+  };
+  if (touch) {
+    // A touch screen as the only pointer: (pointer: coarse), and touch events.
+    prefs['ui.primaryPointerCapabilities'] = 1;
+    prefs['ui.allPointerCapabilities'] = 1;
+    prefs['dom.w3c_touch_events.enabled'] = 1;
+  }
+  const browser = await puppeteer.launch({browser: 'firefox', executablePath: paths.firefox(), headless: true,
+                                          extraPrefsFirefox: prefs, env: env ? {...process.env, ...env} : process.env});
+  return {
+    engine: 'firefox',
+    version: (await browser.version()).replace(/^firefox\//, ''),
+    native: browser,
+    async open(url, {scale = 1, viewport = {width: 1400, height: 1000}, clock = false} = {}) {
+      if (clock) throw new Error(`firefox: ${Lacks.clock.firefox}`);
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.setViewport({...viewport, deviceScaleFactor: scale, hasTouch: touch, isMobile: touch});
+      const opened = new FirefoxPage(context, page);
+      if (url) await page.goto(url);
+      return opened;
+    },
+    close: () => browser.close(),
+  };
+}
+
+// Xvfb on a free display, for the browser that has no headless mode: {display, close}.
+export async function startXvfb(screen = '2000x1600x24') {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kolvain-xvfb-'));
+  const displayFile = path.join(dir, 'display');
+  const fd = fs.openSync(displayFile, 'w');
+  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', screen, '-nolisten', 'tcp', '-noreset'],
+                       {stdio: ['ignore', 'ignore', 'ignore', fd]});
+  fs.closeSync(fd);
+  for (let tries = 0; ; ++tries) {
+    const text = fs.readFileSync(displayFile, 'utf8');
+    if (text.includes('\n')) {
+      return {display: `:${text.trim()}`, close: () => {
+        server.kill();
+        fs.rmSync(dir, {recursive: true, force: true});
+      }};
+    }
+    if (tries > 200 || server.exitCode !== null) throw new Error('Xvfb did not start');
+    await sleep(25);
+  }
+}
+
+class WebKitPage extends Page {
+  constructor(driver, quit) {
+    super('webkit');
+    this.driver = driver;
+    this.quit = quit;
+  }
+
+  async evaluate(fn, arg) {
+    return this.driver.executeScript(`return (${fn.toString()}).apply(null, arguments);`, arg === undefined ? null : arg);
+  }
+
+  // WebKitWebDriver has no console: the page's own log (window.kolvainLog), read from where the
+  // last read of this load ended (kept on the log itself, so that a new load starts again at 0).
+  async read() {
+    const entries = await this.driver.executeScript(`
+      const log = window.kolvainLog;
+      if (!Array.isArray(log)) return [];
+      const from = log.kolvainRead || 0;
+      log.kolvainRead = log.length;
+      return log.slice(from);`);
+    for (const {level, text} of entries || []) {
+      this.lines.push(text);
+      if (level === 'error') this.errors.push(`console: ${text}`);
+    }
+  }
+
+  async goto(url) {
+    await this.read().catch(() => {});
+    await this.driver.get(url);
+  }
+
+  async reload() {
+    await this.read().catch(() => {});
+    await this.driver.navigate().refresh();
+  }
+
+  async press(key) {
+    const k = SeleniumKeys[key] ?? key;
+    await this.driver.actions({async: true}).keyDown(k).keyUp(k).perform();
+  }
+
+  async click(x, y) {
+    await this.driver.actions({async: true}).move({x: Math.round(x), y: Math.round(y), origin: 'viewport', duration: 0})
+      .press().release().perform();
+  }
+
+  tap() { throw new Error(`webkit: ${Lacks.touch.webkit}`); }
+
+  async screenshot() { return Buffer.from(await this.driver.takeScreenshot(), 'base64'); }
+
+  // The window sized so that its viewport is the given size (the window's toolbar added).
+  async setViewport({width, height}) {
+    for (let tries = 0; tries < 3; ++tries) {
+      const inner = await this.evaluate(() => [innerWidth, innerHeight, outerWidth, outerHeight]);
+      if (inner[0] === width && inner[1] === height) return;
+      await this.driver.manage().window().setRect({width: width + inner[2] - inner[0], height: height + inner[3] - inner[1]});
+    }
+  }
+
+  async close() {
+    await this.read().catch(() => {});
+    await this.quit();
+  }
+}
+
+async function launchWebKit({touch = false, env} = {}) {
+  if (touch) throw new Error(`webkit: ${Lacks.touch.webkit}`);
+  const {Builder} = await import('selenium-webdriver');
+  const minibrowser = paths.webkit();
+  const xvfb = await startXvfb();
+  const port = await freePort();
+  const driverEnv = {...process.env, ...(env || {}), DISPLAY: xvfb.display, SE_AVOID_STATS: 'true'};
+  const driverProcess = spawn(findBinary(['WebKitWebDriver'], ['/usr/bin/WebKitWebDriver']), [`--port=${port}`],
+                              {env: driverEnv, stdio: 'ignore'});
+  const url = `http://127.0.0.1:${port}`;
+  for (let tries = 0; ; ++tries) {
+    try {
+      if ((await fetch(`${url}/status`)).ok) break;
+    } catch (e) {
+      // not yet listening
+    }
+    if (tries > 200 || driverProcess.exitCode !== null) throw new Error('WebKitWebDriver did not start');
+    await sleep(25);
+  }
+  const version = fs.existsSync(minibrowser) ?
+    await new Promise((resolve) => {
+      const p = spawn(minibrowser, ['--version'], {env: driverEnv});
+      let out = '';
+      p.stdout.on('data', (d) => { out += d; });
+      p.on('close', () => resolve(out.trim().replace(/^\D*/, '')));
+    }) : '';
+  const open = new Set();
+  return {
+    engine: 'webkit',
+    version,
+    // Each page is a MiniBrowser of its own (a session: its own private data), at a whole scale.
+    async open(pageUrl, {scale = 1, viewport = {width: 1400, height: 1000}, clock = false} = {}) {
+      if (clock) throw new Error(`webkit: ${Lacks.clock.webkit}`);
+      if (!Number.isInteger(scale)) throw new Error(`webkit: ${Lacks.fractionalScale.webkit}`);
+      // The scale is GTK's, from the environment MiniBrowser starts in.
+      const driver = await new Builder().usingServer(url).withCapabilities({
+        browserName: 'MiniBrowser',
+        'webkitgtk:browserOptions': {binary: '/usr/bin/env', args: [`GDK_SCALE=${scale}`, minibrowser, '--automation']},
+      }).build();
+      const quit = async () => {
+        open.delete(quit);
+        await driver.quit().catch(() => {});
+      };
+      open.add(quit);
+      const page = new WebKitPage(driver, quit);
+      await page.setViewport(viewport);
+      if (pageUrl) await page.goto(pageUrl);
+      return page;
+    },
+    async close() {
+      for (const quit of [...open]) await quit();
+      driverProcess.kill();
+      xvfb.close();
+    },
+  };
+}
+
+// The moment the game's clock reads under the test's clock: its start second.
+export const StartSecond = 1767139200; // 2026-12-31 00:00:00 UTC
