@@ -19,6 +19,8 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 
+import { startPulse } from './pulse.mjs';
+
 export const Engines = ['chromium', 'firefox', 'webkit'];
 export const engine = process.env.KOLVAIN_ENGINE || 'chromium';
 if (!Engines.includes(engine)) throw new Error(`KOLVAIN_ENGINE=${engine}: one of ${Engines.join(', ')}`);
@@ -36,6 +38,8 @@ export const Lacks = {
                   webkit: 'WebKitWebDriver passes no console lines on; the page\'s own log has no network failures'},
   // A scale of the page that is not a whole one: GTK scales WebKit's window by whole factors only.
   fractionalScale: {webkit: 'GTK scales WebKitGTK\'s window by whole factors only (GDK_SCALE)'},
+  // A device scale changed under a running page.
+  rescale: {webkit: 'GTK\'s scale of a WebKitGTK window is fixed when it opens (GDK_SCALE)'},
   // A script of the test's before the page's own.
   initScript: {webkit: 'classic WebDriver cannot add a script before the page\'s own'},
 };
@@ -99,13 +103,36 @@ const chromiumArgs = ['--disable-gpu', '--disable-background-networking', '--dis
 //   touch            a touch screen: the page matches (pointer: coarse) and tap() touches
 //                    (Chromium per page, Firefox for the whole browser; WebKit has none).
 //   persistent       a profile on disk rather than a private one (Chromium: installs need it).
-//   env              variables for the browser's processes, such as PULSE_SERVER and
-//                    PULSE_RUNTIME_PATH for a sound server of the test's own.
+//   pulse            the sound server the browser plays through: a test's own (pulse.mjs's
+//                    startPulse(), which the test stops and closes). Without one, Firefox and
+//                    WebKit get one of their own for as long as the browser runs (with no sound
+//                    server their media fail, as on a machine without a sound card); Chromium
+//                    plays into its own stand-in output.
+//   env              further variables for the browser's processes.
 export async function launch(name = engine, options = {}) {
-  if (name === 'chromium') return launchChromium(options);
-  if (name === 'firefox') return launchFirefox(options);
-  if (name === 'webkit') return launchWebKit(options);
-  throw new Error(`no engine ${name}`);
+  const launchers = {chromium: launchChromium, firefox: launchFirefox, webkit: launchWebKit};
+  if (!launchers[name]) throw new Error(`no engine ${name}`);
+  let {pulse, env} = options;
+  let own = null;
+  if (!pulse && name !== 'chromium') pulse = own = await startPulse();
+  try {
+    const browser = await launchers[name]({...options, env: {...(env || {}), ...(pulse ? pulse.env : {})}});
+    browser.pulse = pulse;
+    if (own) {
+      const close = browser.close;
+      browser.close = async () => {
+        try {
+          await close();
+        } finally {
+          await own.close();
+        }
+      };
+    }
+    return browser;
+  } catch (e) {
+    await own?.close();
+    throw e;
+  }
 }
 
 // What every engine's page shares: the console lines and errors it has seen, and the waits on them.
@@ -167,6 +194,18 @@ class Page {
     return this.evaluate(() => ({width: innerWidth, height: innerHeight}));
   }
 
+  // Lets the page's time go on: the test's clock where the page has one, the real one elsewhere.
+  async advance(ms) {
+    if (this.clock && this.clocked) await this.clock.runFor(ms);
+    else await sleep(ms);
+  }
+
+  // The errors so far, brought up to date.
+  async allErrors() {
+    await this.read();
+    return this.errors;
+  }
+
   title() {
     return this.evaluate(() => document.title);
   }
@@ -199,6 +238,11 @@ class ChromiumPage extends Page {
   screenshot() { return this.page.screenshot(); }
   setViewport(size) { return this.page.setViewportSize(size); }
   cdp() { return this.context.newCDPSession(this.page); }
+  // A new viewport and device scale at once, as a browser's zoom gives them.
+  async emulate({width, height, scale}) {
+    const cdp = await this.cdp();
+    await cdp.send('Emulation.setDeviceMetricsOverride', {width, height, deviceScaleFactor: scale, mobile: false});
+  }
   close() { return this.context.close(); }
 }
 
@@ -207,11 +251,12 @@ async function launchChromium({gestureForSound = false, touch = false, persisten
   const args = [...chromiumArgs];
   if (!gestureForSound) args.push('--autoplay-policy=no-user-gesture-required');
   const executablePath = paths.chromium();
-  const launchEnv = env ? {...process.env, ...env} : undefined;
+  const launchEnv = env && Object.keys(env).length ? {...process.env, ...env} : undefined;
   const contextOptions = ({scale = 1, viewport = {width: 1400, height: 1000}}) =>
     ({deviceScaleFactor: scale, viewport, ...(touch ? {isMobile: true, hasTouch: true} : {})});
   const open = async (context, page, url, {clock = false}) => {
     const opened = new ChromiumPage(context, page);
+    opened.clocked = clock;
     if (clock) {
       await page.clock.install({time: StartSecond * 1000});
       await page.clock.pauseAt(StartSecond * 1000);
@@ -281,6 +326,9 @@ class FirefoxPage extends Page {
   screenshot() { return this.page.screenshot(); }
   async setViewport({width, height}) {
     await this.page.setViewport({...this.page.viewport(), width, height});
+  }
+  async emulate({width, height, scale}) {
+    await this.page.setViewport({...this.page.viewport(), width, height, deviceScaleFactor: scale});
   }
   close() { return this.context.close(); }
 }
@@ -377,11 +425,25 @@ class WebKitPage extends Page {
   async goto(url) {
     await this.read().catch(() => {});
     await this.driver.get(url);
+    await this.standInLog();
   }
 
   async reload() {
     await this.read().catch(() => {});
     await this.driver.navigate().refresh();
+    await this.standInLog();
+  }
+
+  // TEMPORARY until the page keeps its own log: the console's lines from the load on.
+  async standInLog() {
+    await this.driver.executeScript(`
+      if (Array.isArray(window.kolvainLog)) return;
+      const log = window.kolvainLog = [];
+      for (const level of ['debug', 'log', 'info', 'warn', 'error']) {
+        const print = console[level];
+        console[level] = function () { log.push({level, text: [...arguments].join(' ')}); return print.apply(console, arguments); };
+      }
+      addEventListener('error', (e) => log.push({level: 'error', text: e.message}));`);
   }
 
   async press(key) {
@@ -395,6 +457,7 @@ class WebKitPage extends Page {
   }
 
   tap() { throw new Error(`webkit: ${Lacks.touch.webkit}`); }
+  emulate() { throw new Error(`webkit: ${Lacks.rescale.webkit}`); }
 
   async screenshot() { return Buffer.from(await this.driver.takeScreenshot(), 'base64'); }
 
@@ -413,48 +476,63 @@ class WebKitPage extends Page {
   }
 }
 
+// WebKitWebDriver on a free port, with the environment it starts MiniBrowser in: {url, close}.
+async function startWebKitDriver(env) {
+  const port = await freePort();
+  const driver = spawn(findBinary(['WebKitWebDriver'], ['/usr/bin/WebKitWebDriver']), [`--port=${port}`],
+                       {env, stdio: 'ignore'});
+  const url = `http://127.0.0.1:${port}`;
+  for (let tries = 0; ; ++tries) {
+    try {
+      if ((await fetch(`${url}/status`)).ok) return {url, close: () => driver.kill()};
+    } catch (e) {
+      // not listening yet
+    }
+    if (tries > 200 || driver.exitCode !== null) {
+      driver.kill();
+      throw new Error('WebKitWebDriver did not start');
+    }
+    await sleep(25);
+  }
+}
+
 async function launchWebKit({touch = false, env} = {}) {
   if (touch) throw new Error(`webkit: ${Lacks.touch.webkit}`);
   const {Builder} = await import('selenium-webdriver');
   const minibrowser = paths.webkit();
   const xvfb = await startXvfb();
-  const port = await freePort();
   const driverEnv = {...process.env, ...(env || {}), DISPLAY: xvfb.display, SE_AVOID_STATS: 'true'};
-  const driverProcess = spawn(findBinary(['WebKitWebDriver'], ['/usr/bin/WebKitWebDriver']), [`--port=${port}`],
-                              {env: driverEnv, stdio: 'ignore'});
-  const url = `http://127.0.0.1:${port}`;
-  for (let tries = 0; ; ++tries) {
-    try {
-      if ((await fetch(`${url}/status`)).ok) break;
-    } catch (e) {
-      // not yet listening
-    }
-    if (tries > 200 || driverProcess.exitCode !== null) throw new Error('WebKitWebDriver did not start');
-    await sleep(25);
-  }
-  const version = fs.existsSync(minibrowser) ?
-    await new Promise((resolve) => {
-      const p = spawn(minibrowser, ['--version'], {env: driverEnv});
-      let out = '';
-      p.stdout.on('data', (d) => { out += d; });
-      p.on('close', () => resolve(out.trim().replace(/^\D*/, '')));
-    }) : '';
+  const version = await new Promise((resolve) => {
+    const p = spawn(minibrowser, ['--version'], {env: driverEnv, stdio: ['ignore', 'pipe', 'ignore']});
+    let out = '';
+    p.stdout.on('data', (d) => { out += d; });
+    p.on('close', () => resolve(out.trim().replace(/^\D*/, '')));
+  });
   const open = new Set();
   return {
     engine: 'webkit',
     version,
-    // Each page is a MiniBrowser of its own (a session: its own private data), at a whole scale.
+    // Each page is a MiniBrowser of its own, at a whole scale, with its own private data, under a
+    // WebKitWebDriver of its own (which keeps one session at a time).
     async open(pageUrl, {scale = 1, viewport = {width: 1400, height: 1000}, clock = false} = {}) {
       if (clock) throw new Error(`webkit: ${Lacks.clock.webkit}`);
       if (!Number.isInteger(scale)) throw new Error(`webkit: ${Lacks.fractionalScale.webkit}`);
-      // The scale is GTK's, from the environment MiniBrowser starts in.
-      const driver = await new Builder().usingServer(url).withCapabilities({
-        browserName: 'MiniBrowser',
-        'webkitgtk:browserOptions': {binary: '/usr/bin/env', args: [`GDK_SCALE=${scale}`, minibrowser, '--automation']},
-      }).build();
+      const server = await startWebKitDriver(driverEnv);
+      let driver;
+      try {
+        // The scale is GTK's, from the environment MiniBrowser starts in.
+        driver = await new Builder().usingServer(server.url).withCapabilities({
+          browserName: 'MiniBrowser',
+          'webkitgtk:browserOptions': {binary: '/usr/bin/env', args: [`GDK_SCALE=${scale}`, minibrowser, '--automation']},
+        }).build();
+      } catch (e) {
+        server.close();
+        throw e;
+      }
       const quit = async () => {
         open.delete(quit);
         await driver.quit().catch(() => {});
+        server.close();
       };
       open.add(quit);
       const page = new WebKitPage(driver, quit);
@@ -464,7 +542,6 @@ async function launchWebKit({touch = false, env} = {}) {
     },
     async close() {
       for (const quit of [...open]) await quit();
-      driverProcess.kill();
       xvfb.close();
     },
   };
