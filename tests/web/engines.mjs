@@ -315,7 +315,7 @@ class FirefoxPage extends Page {
   evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
   goto(url) { return this.page.goto(url); }
   reload() { return this.page.reload(); }
-  press(key) { return this.page.keyboard.press(key); }
+  press(key) { return this.page.keyboard.press(key === 'Space' ? ' ' : key); }
   click(x, y) { return this.page.mouse.click(x, y); }
   tap(x, y) { return this.page.touchscreen.tap(x, y); }
   // Holds a finger down at the point until the returned function lifts it.

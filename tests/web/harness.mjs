@@ -230,6 +230,37 @@ export function boardCells(image, zoom, facts = layout(96)) {
   return rows;
 }
 
+// The same as boardCells of the paint box at scale 1, worked out in the page: a few hundred bytes
+// for the driver to carry rather than the whole picture, for a player in real time.
+export function boardCellsOnPage(page, facts = layout(96)) {
+  return page.evaluate(({paintBox, board}) => {
+    const data = document.querySelector('.kolvain-client').getContext('2d')
+      .getImageData(paintBox.x, paintBox.y, paintBox.width, paintBox.height).data;
+    const rows = [];
+    for (let r = 0; r < board.rows; ++r) {
+      const row = [];
+      for (let c = 0; c < board.columns; ++c) {
+        const inset = board.cell / 4;
+        const x0 = Math.ceil(board.left + c * board.cell + inset);
+        const x1 = Math.floor(board.left + (c + 1) * board.cell - inset);
+        const y0 = Math.ceil(board.top + r * board.cell + inset);
+        const y1 = Math.floor(board.top + (r + 1) * board.cell - inset);
+        const counts = new Map();
+        for (let y = y0; y < y1; ++y) {
+          for (let x = x0; x < x1; ++x) {
+            const i = (y * paintBox.width + x) * 4;
+            const key = `${data[i]},${data[i + 1]},${data[i + 2]}`;
+            counts.set(key, (counts.get(key) || 0) + 1);
+          }
+        }
+        row.push([...counts].sort((p, q) => q[1] - p[1])[0][0]);
+      }
+      rows.push(row);
+    }
+    return rows;
+  }, {paintBox: facts.paintBox, board: facts.board});
+}
+
 // The game's timers step by step: both are due in phase with the clock's start (the stars every
 // StarStep ms), so the test's clock moves in steps that never land on a deadline.
 export const StarStep = 50;
