@@ -178,3 +178,25 @@ test('a sideways wheel or swipe over the page neither scrolls it nor leaves it, 
   assert.deepEqual(game.errors, []);
   await game.context.close();
 });
+
+test('window.kolvainLog holds the page\'s console lines, its uncaught errors and unhandled rejections', async () => {
+  const game = await h.openGame(browser, server.url, {scale: 1});
+  await h.mainShown(game);
+  const title = h.layout(96).titles.window;
+  await game.page.evaluate(() => {
+    console.warn('a warning', 2);
+    setTimeout(() => { throw new Error('thrown past the page'); }, 0);
+    Promise.reject(new Error('rejected unheard'));
+  });
+  await game.page.waitForFunction(() => window.kolvainLog.filter((e) => e.level === 'error').length >= 2);
+  const log = await game.page.evaluate(() => window.kolvainLog);
+  const shown = log.find((e) => e.text === `kolvain: window ${title}`);
+  assert.equal(shown?.level, 'debug', JSON.stringify(log));
+  assert.ok(shown.at > 0 && shown.at <= log[log.length - 1].at);
+  assert.ok(log.some((e) => e.level === 'warn' && e.text === 'a warning 2'));
+  assert.ok(log.some((e) => e.level === 'error' && e.text === 'thrown past the page'));
+  assert.ok(log.some((e) => e.level === 'error' && e.text === 'rejected unheard'));
+  // Still printed: the console saw the same lines.
+  assert.ok(game.lines.includes(`kolvain: window ${title}`) && game.lines.includes('a warning 2'));
+  await game.context.close();
+});
