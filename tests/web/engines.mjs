@@ -33,6 +33,8 @@ export const Lacks = {
   touch: {webkit: 'WebKitWebDriver makes no touch: a touch pointer\'s actions reach the page as a mouse\'s, ' +
                   'and WebKitGTK\'s page matches (pointer: fine)'},
   cdp: {firefox: 'it needs Chromium\'s DevTools protocol', webkit: 'it needs Chromium\'s DevTools protocol'},
+  // The console's own lines, apart from the page's log of them.
+  console: {webkit: 'WebKitWebDriver passes no console lines on: the page\'s own log (kolvainLog) stands in'},
   // Chromium's console says when a fetch fails (the server's 404); the others' drivers do not.
   networkErrors: {firefox: 'Firefox\'s driver does not pass the network\'s failures on as console lines',
                   webkit: 'WebKitWebDriver passes no console lines on; the page\'s own log has no network failures'},
@@ -235,6 +237,11 @@ class ChromiumPage extends Page {
   press(key) { return this.page.keyboard.press(key === 'Space' ? ' ' : key); }
   click(x, y) { return this.page.mouse.click(x, y); }
   tap(x, y) { return this.page.touchscreen.tap(x, y); }
+  async wheel(x, y, deltaX, deltaY) {
+    await this.page.mouse.move(x, y);
+    await this.page.mouse.wheel(deltaX, deltaY);
+  }
+  url() { return this.page.url(); }
   screenshot() { return this.page.screenshot(); }
   setViewport(size) { return this.page.setViewportSize(size); }
   cdp() { return this.context.newCDPSession(this.page); }
@@ -323,6 +330,11 @@ class FirefoxPage extends Page {
     const touch = await this.page.touchscreen.touchStart(x, y);
     return () => touch.end();
   }
+  async wheel(x, y, deltaX, deltaY) {
+    await this.page.mouse.move(x, y);
+    await this.page.mouse.wheel({deltaX, deltaY});
+  }
+  url() { return this.page.url(); }
   screenshot() { return this.page.screenshot(); }
   async setViewport({width, height}) {
     await this.page.setViewport({...this.page.viewport(), width, height});
@@ -425,25 +437,11 @@ class WebKitPage extends Page {
   async goto(url) {
     await this.read().catch(() => {});
     await this.driver.get(url);
-    await this.standInLog();
   }
 
   async reload() {
     await this.read().catch(() => {});
     await this.driver.navigate().refresh();
-    await this.standInLog();
-  }
-
-  // TEMPORARY until the page keeps its own log: the console's lines from the load on.
-  async standInLog() {
-    await this.driver.executeScript(`
-      if (Array.isArray(window.kolvainLog)) return;
-      const log = window.kolvainLog = [];
-      for (const level of ['debug', 'log', 'info', 'warn', 'error']) {
-        const print = console[level];
-        console[level] = function () { log.push({level, text: [...arguments].join(' ')}); return print.apply(console, arguments); };
-      }
-      addEventListener('error', (e) => log.push({level: 'error', text: e.message}));`);
   }
 
   async press(key) {
@@ -457,6 +455,12 @@ class WebKitPage extends Page {
   }
 
   tap() { throw new Error(`webkit: ${Lacks.touch.webkit}`); }
+
+  async wheel(x, y, deltaX, deltaY) {
+    await this.driver.actions({async: true}).scroll(Math.round(x), Math.round(y), deltaX, deltaY).perform();
+  }
+
+  url() { return this.driver.getCurrentUrl(); }
   emulate() { throw new Error(`webkit: ${Lacks.rescale.webkit}`); }
 
   async screenshot() { return Buffer.from(await this.driver.takeScreenshot(), 'base64'); }
