@@ -7,7 +7,8 @@
 //   const browser = await launch(engine, {gestureForSound, touch, env});
 //   const page = await browser.open(url, {scale, viewport, clock});
 //   await page.evaluate(fn, arg); await page.waitFor(fn, arg); await page.press('ArrowLeft');
-//   await page.click(x, y); await page.tap(x, y); await page.screenshot();
+//   await page.click(x, y); await page.tap(x, y); (await page.touchDown(x, y)).end();
+//   await page.wheel(x, y, dx, dy); await page.screenshot();
 //   page.lines, page.errors (after `await page.read()`), await page.line(test, {count});
 //   await page.close(); await browser.close();
 //
@@ -237,6 +238,15 @@ class ChromiumPage extends Page {
   press(key) { return this.page.keyboard.press(key === 'Space' ? ' ' : key); }
   click(x, y) { return this.page.mouse.click(x, y); }
   tap(x, y) { return this.page.touchscreen.tap(x, y); }
+  // A finger put down at the point: {move(x, y), end()}, through the DevTools touch events.
+  async touchDown(x, y) {
+    const cdp = await this.cdp();
+    await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x, y}]});
+    return {
+      move: (toX, toY) => cdp.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: [{x: toX, y: toY}]}),
+      end: () => cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []}),
+    };
+  }
   async wheel(x, y, deltaX, deltaY) {
     await this.page.mouse.move(x, y);
     await this.page.mouse.wheel(deltaX, deltaY);
@@ -325,10 +335,10 @@ class FirefoxPage extends Page {
   press(key) { return this.page.keyboard.press(key === 'Space' ? ' ' : key); }
   click(x, y) { return this.page.mouse.click(x, y); }
   tap(x, y) { return this.page.touchscreen.tap(x, y); }
-  // Holds a finger down at the point until the returned function lifts it.
+  // A finger put down at the point: {move(x, y), end()}.
   async touchDown(x, y) {
     const touch = await this.page.touchscreen.touchStart(x, y);
-    return () => touch.end();
+    return {move: (toX, toY) => touch.move(toX, toY), end: () => touch.end()};
   }
   async wheel(x, y, deltaX, deltaY) {
     await this.page.mouse.move(x, y);
@@ -362,12 +372,12 @@ async function launchFirefox({gestureForSound = false, touch = false, env} = {})
     'extensions.update.enabled': false,
     'dom.serviceWorkers.enabled': true,
   };
-  if (touch) {
-    // A touch screen as the only pointer: (pointer: coarse), and touch events.
-    prefs['ui.primaryPointerCapabilities'] = 1;
-    prefs['ui.allPointerCapabilities'] = 1;
-    prefs['dom.w3c_touch_events.enabled'] = 1;
-  }
+  // The pointer the page sees (headless Firefox takes it from the machine, which may have none): a
+  // touch screen as the only one, (pointer: coarse) with touch events, or a desktop's mouse,
+  // (pointer: fine) and (hover: hover). Bits: 1 coarse, 2 fine, 4 hover.
+  prefs['ui.primaryPointerCapabilities'] = touch ? 1 : 6;
+  prefs['ui.allPointerCapabilities'] = touch ? 1 : 6;
+  if (touch) prefs['dom.w3c_touch_events.enabled'] = 1;
   const browser = await puppeteer.launch({browser: 'firefox', executablePath: paths.firefox(), headless: true,
                                           extraPrefsFirefox: prefs, env: env ? {...process.env, ...env} : process.env});
   return {
