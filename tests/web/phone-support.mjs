@@ -11,11 +11,17 @@ const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.
                '.wav': 'audio/wav', '.css': 'text/css', '.txt': 'text/plain; charset=utf-8'};
 
 // Serves `folder` at http://127.0.0.1:PORT`prefix`. `failing` holds paths (relative to the
-// folder) answered 404; `requests` counts the requests per path.
+// folder) answered 404; `requests` counts the requests per path; while `offline.on`, every request's
+// connection is dropped unanswered, as with no network.
 export function serveFolder(folder, prefix = '/') {
   const failing = new Set();
   const requests = new Map();
+  const offline = {on: false};
   const server = http.createServer((request, response) => {
+    if (offline.on) {
+      request.socket.destroy();
+      return;
+    }
     const pathname = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     if (!pathname.startsWith(prefix)) {
       response.writeHead(404).end();
@@ -38,6 +44,7 @@ export function serveFolder(folder, prefix = '/') {
     url: `http://127.0.0.1:${server.address().port}${prefix}`,
     failing,
     requests,
+    offline,
     close: () => new Promise(done => server.close(done)),
   })));
 }
