@@ -6,7 +6,7 @@
 //
 //   const browser = await launch(engine, {gestureForSound, touch, env});
 //   const page = await browser.open(url, {scale, viewport, clock});
-//   await page.evaluate(fn, arg); await page.waitFor(fn, arg); await page.press('ArrowLeft');
+//   await page.evaluate(fn, arg); await page.waitFor(fn, arg); await page.press('ArrowLeft', times);
 //   await page.click(x, y); await page.tap(x, y); (await page.touchDown(x, y)).end();
 //   await page.wheel(x, y, dx, dy); await page.screenshot();
 //   page.lines, page.errors (after `await page.read()`), await page.line(test, {count});
@@ -235,7 +235,9 @@ class ChromiumPage extends Page {
   evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
   goto(url) { return this.page.goto(url); }
   reload() { return this.page.reload(); }
-  press(key) { return this.page.keyboard.press(key === 'Space' ? ' ' : key); }
+  async press(key, times = 1) {
+    for (let i = 0; i < times; ++i) await this.page.keyboard.press(key === 'Space' ? ' ' : key);
+  }
   click(x, y) { return this.page.mouse.click(x, y); }
   tap(x, y) { return this.page.touchscreen.tap(x, y); }
   // A finger put down at the point: {move(x, y), end()}, through the DevTools touch events.
@@ -332,7 +334,9 @@ class FirefoxPage extends Page {
   evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
   goto(url) { return this.page.goto(url); }
   reload() { return this.page.reload(); }
-  press(key) { return this.page.keyboard.press(key === 'Space' ? ' ' : key); }
+  async press(key, times = 1) {
+    for (let i = 0; i < times; ++i) await this.page.keyboard.press(key === 'Space' ? ' ' : key);
+  }
   click(x, y) { return this.page.mouse.click(x, y); }
   tap(x, y) { return this.page.touchscreen.tap(x, y); }
   // A finger put down at the point: {move(x, y), end()}.
@@ -454,9 +458,11 @@ class WebKitPage extends Page {
     await this.driver.navigate().refresh();
   }
 
-  async press(key) {
+  async press(key, times = 1) {
     const k = SeleniumKeys[key] ?? key;
-    await this.driver.actions({async: true}).keyDown(k).keyUp(k).perform();
+    const actions = this.driver.actions({async: true});
+    for (let i = 0; i < times; ++i) actions.keyDown(k).keyUp(k);
+    await actions.perform();
   }
 
   async click(x, y) {

@@ -220,26 +220,49 @@ function drop(settled, cells) {
   return new Set(cells.map(([r, c]) => `${r + dy},${c}`));
 }
 
-// A board's worth for filling rows (the usual weights of a greedy player): low columns, few holes
-// under filled cells, an even surface.
-function worth(cells) {
+// A board's worth for filling rows, after the piece came to rest at `rest` (the weights of a
+// well-known one-piece player): a low landing, rows and columns with few changes between filled and
+// empty cells, few holes under filled cells, few wells.
+function worth(cells, rest) {
   const {rows, columns} = facts.board;
-  const heights = [];
+  const filled = (r, c) => c < 0 || c >= columns || r >= rows || (r >= 0 && cells.has(`${r},${c}`));
+  const restRows = cellsOf(rest).map(([r]) => r);
+  const landing = rows - (Math.min(...restRows) + Math.max(...restRows)) / 2;
+  let rowChanges = 0;
+  let columnChanges = 0;
   let holes = 0;
-  for (let c = 0; c < columns; ++c) {
-    let height = 0;
-    for (let r = 0; r < rows; ++r) {
-      if (cells.has(`${r},${c}`)) {
-        if (height === 0) height = rows - r;
-      } else if (height > 0) {
-        ++holes;
-      }
-    }
-    heights.push(height);
+  let wells = 0;
+  for (let r = 0; r < rows; ++r) {
+    for (let c = -1; c < columns; ++c) rowChanges += filled(r, c) !== filled(r, c + 1) ? 1 : 0;
   }
-  const total = heights.reduce((a, b) => a + b, 0);
-  const bumps = heights.slice(1).reduce((sum, height, c) => sum + Math.abs(height - heights[c]), 0);
-  return -0.51 * total - 0.36 * holes * 10 - 0.18 * bumps;
+  for (let c = 0; c < columns; ++c) {
+    let covered = false;
+    let depth = 0;
+    for (let r = 0; r < rows; ++r) {
+      columnChanges += (r > 0 && filled(r - 1, c)) !== filled(r, c) ? 1 : 0;
+      if (filled(r, c)) covered = true;
+      else if (covered) ++holes;
+      if (!filled(r, c) && filled(r, c - 1) && filled(r, c + 1)) wells += ++depth;
+      else depth = 0;
+    }
+    columnChanges += filled(rows - 1, c) ? 0 : 1; // the floor
+  }
+  return -4.5 * landing - 3.2 * rowChanges - 9.3 * columnChanges - 7.9 * holes - 3.4 * wells;
+}
+
+// The board once the keys just sent have been played: at once under the test's clock; in real
+// time the driver may return before the page has taken them (WebKit's does), so the board is read
+// again a moment later until two reads agree.
+async function boardAfterKeys(page) {
+  if (page.clocked) return filledCells(page);
+  let before = null;
+  for (let tries = 0; tries < 10; ++tries) {
+    await new Promise((r) => setTimeout(r, h.StarStep));
+    const now = await filledCells(page);
+    if (before && JSON.stringify([...now]) === JSON.stringify([...before])) return now;
+    before = now;
+  }
+  return before;
 }
 
 // Waits until the board shows the settled cells and a new piece of four (at once under the test's
@@ -266,35 +289,40 @@ async function fillRow(url) {
   await new Game().play(page);
   const sounds = () => page.evaluate(() => window.kolvainSounds.map((s) => [s.path, s.beep]));
   let settled = new Set();
+  let removed = 0;
+  // In real time the start second, and so the pieces, differ from run to run: the player removes
+  // a row within 20 pieces on nearly every sequence.
   for (let piece = 0; ; ++piece) {
     assert.ok(piece < 40, 'a row removed within 40 pieces');
     // The falling piece's turns, learnt at the top with Up (four turns bring it back).
     const turns = [];
     for (let t = 0; t < 4; ++t) {
-      turns.push(cellsOf(minus(await filledCells(page), settled)));
+      turns.push(cellsOf(minus(await boardAfterKeys(page), settled)));
       await page.press('ArrowUp');
     }
     assert.equal(turns[0].length, 4, `piece ${piece} has four cells`);
     let best = null;
     turns.forEach((cells, t) => {
-      for (let shift = -8; shift <= 8; ++shift) {
+      // Every column in reach, whatever the piece's frame leaves empty at its sides.
+      for (let shift = -facts.board.columns; shift <= facts.board.columns; ++shift) {
         const rest = drop(settled, cells.map(([r, c]) => [r, c + shift]));
         if (rest === null) continue;
         const {after, removed} = settle(settled, rest);
-        const value = removed > 0 ? Infinity : worth(after);
+        const value = removed > 0 ? Infinity : worth(after, rest);
         if (best === null || value > best.value) best = {t, shift, rest, after, removed, value};
       }
     });
     assert.ok(best, `a place for piece ${piece}`);
-    for (let t = 0; t < best.t; ++t) await page.press('ArrowUp');
-    for (let i = 0; i < Math.abs(best.shift); ++i) await page.press(best.shift < 0 ? 'ArrowLeft' : 'ArrowRight');
-    // Down until it rests where the plan says (or, in real time, gravity has settled it there);
-    // then the gravity step that settles it.
+    await page.press('ArrowUp', best.t);
+    await page.press(best.shift < 0 ? 'ArrowLeft' : 'ArrowRight', Math.abs(best.shift));
+    // Down as many rows as it is above its rest (a Down there does nothing), until it rests where
+    // the plan says (or, in real time, gravity has settled it there); then the gravity step that
+    // settles it.
+    const topRow = (cells) => Math.min(...cellsOf(cells).map(([r]) => r));
     for (let i = 0; i < facts.board.rows; ++i) {
-      const now = await filledCells(page);
-      const falling = minus(now, settled);
+      const falling = minus(await boardAfterKeys(page), settled);
       if ([...best.rest].every((k) => falling.has(k))) break;
-      await page.press('ArrowDown');
+      await page.press('ArrowDown', Math.max(1, topRow(best.rest) - topRow(falling)));
     }
     if (page.clocked) {
       assert.deepEqual([...minus(await filledCells(page), settled)].sort(), [...best.rest].sort(), `piece ${piece} rests as planned`);
@@ -302,25 +330,27 @@ async function fillRow(url) {
     if (best.removed === 0) assert.deepEqual(await sounds(), [], 'no row sound before a row is full');
     settled = best.after;
     await untilSettled(page, settled);
-    if (best.removed > 0) break;
+    removed = best.removed;
+    if (removed > 0) break;
   }
   const played = await sounds();
   await game.close();
-  return {played, errors: game.errors};
+  return {played, removed, errors: game.errors};
 }
 
 test('a row filled and removed plays the row sound then and not before; without its file, the beep', async () => {
   const row = track(facts.soundtrack.row);
   {
-    const {played, errors} = await fillRow(server.url);
-    assert.deepEqual(played, [[row, false]]);
+    // The sound once for each row the piece filled.
+    const {played, removed, errors} = await fillRow(server.url);
+    assert.deepEqual(played, Array(removed).fill([row, false]));
     assert.deepEqual(errors, []);
   }
   const copy = h.siteWithout(row);
   const without = await h.serve(copy.root);
   try {
-    const {played, errors} = await fillRow(without.url);
-    assert.deepEqual(played, [[row, true]]);
+    const {played, removed, errors} = await fillRow(without.url);
+    assert.deepEqual(played, Array(removed).fill([row, true]));
     // The servers' answers to the fetches (a failed one is tried again after a while), where the
     // engine's driver passes them on, and nothing else.
     assert.ok(errors.every((e) => /status of 404/.test(e)), errors.join('\n'));
