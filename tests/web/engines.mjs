@@ -429,8 +429,13 @@ class WebKitPage extends Page {
     this.quit = quit;
   }
 
+  // The result comes back as JSON text, one string for the driver to carry, and the same values
+  // as the other drivers give (no element handles: the tests want none).
   async evaluate(fn, arg) {
-    return this.driver.executeScript(`return (${fn.toString()}).apply(null, arguments);`, arg === undefined ? null : arg);
+    const text = await this.driver.executeScript(
+      `return Promise.resolve((${fn.toString()}).apply(null, arguments)).then((v) => JSON.stringify(v === undefined ? null : v));`,
+      arg === undefined ? null : arg);
+    return JSON.parse(text);
   }
 
   // WebKitWebDriver has no console: the page's own log (window.kolvainLog), read from where the
@@ -499,8 +504,9 @@ class WebKitPage extends Page {
 // WebKitWebDriver on a free port, with the environment it starts MiniBrowser in: {url, close}.
 async function startWebKitDriver(env) {
   const port = await freePort();
+  // KOLVAIN_WEBKIT_LOG=1 shows what the driver and MiniBrowser print.
   const driver = spawn(findBinary(['WebKitWebDriver'], ['/usr/bin/WebKitWebDriver']), [`--port=${port}`],
-                       {env, stdio: 'ignore'});
+                       {env, stdio: process.env.KOLVAIN_WEBKIT_LOG ? ['ignore', 'inherit', 'inherit'] : 'ignore'});
   const url = `http://127.0.0.1:${port}`;
   for (let tries = 0; ; ++tries) {
     try {
@@ -540,10 +546,12 @@ async function launchWebKit({touch = false, env} = {}) {
       const server = await startWebKitDriver(driverEnv);
       let driver;
       try {
-        // The scale is GTK's, from the environment MiniBrowser starts in.
+        // The scale is GTK's, from the environment MiniBrowser starts in. On Xvfb, which has no
+        // GPU, WebKitGTK's DMA-BUF renderer now and then takes the page down (a trap in its
+        // compositor) while the canvas is read often; its older renderer does not.
         driver = await new Builder().usingServer(server.url).withCapabilities({
           browserName: 'MiniBrowser',
-          'webkitgtk:browserOptions': {binary: '/usr/bin/env', args: [`GDK_SCALE=${scale}`, minibrowser, '--automation']},
+          'webkitgtk:browserOptions': {binary: '/usr/bin/env', args: [`GDK_SCALE=${scale}`, 'WEBKIT_DISABLE_DMABUF_RENDERER=1', minibrowser, '--automation']},
         }).build();
       } catch (e) {
         server.close();
