@@ -4,12 +4,14 @@
 // mode). Debian's browsers every one, found on PATH or in the package's files; nothing is
 // downloaded, and no driver's manager is asked for anything.
 //
-//   const browser = await launch(engine, {gestureForSound, touch, env});
+//   const browser = await launch(engine, {gestureForSound, touch, persistent, pulse, env});
 //   const page = await browser.open(url, {scale, viewport, clock});
 //   await page.evaluate(fn, arg); await page.waitFor(fn, arg); await page.press('ArrowLeft', times);
 //   await page.click(x, y); await page.tap(x, y); (await page.touchDown(x, y)).end();
 //   await page.wheel(x, y, dx, dy); await page.screenshot();
 //   page.lines, page.errors (after `await page.read()`), await page.line(test, {count});
+//   await page.advance(ms) (the test's clock where the page has one, else the real one);
+//   page.clock (Chromium's, with open(url, {clock: true})); page.cdp() (Chromium's DevTools);
 //   await page.close(); await browser.close();
 //
 // KOLVAIN_ENGINE (chromium by default) names the engine a test file runs in; ctest runs each file
@@ -43,8 +45,6 @@ export const Lacks = {
   fractionalScale: {webkit: 'GTK scales WebKitGTK\'s window by whole factors only (GDK_SCALE)'},
   // A device scale changed under a running page.
   rescale: {webkit: 'GTK\'s scale of a WebKitGTK window is fixed when it opens (GDK_SCALE)'},
-  // A script of the test's before the page's own.
-  initScript: {webkit: 'classic WebDriver cannot add a script before the page\'s own'},
 };
 
 // The skip option of node:test for a test that needs the named abilities: {skip: reason} in an
@@ -365,7 +365,6 @@ async function launchFirefox({gestureForSound = false, touch = false, env} = {})
     // Sound at once unless the test asks for the browser's own policy (0 allows, 5 blocks all
     // until a gesture, as Firefox's default does for audible media).
     'media.autoplay.default': gestureForSound ? 5 : 0,
-    'media.autoplay.blocking_policy': gestureForSound ? 0 : 0,
     // Nothing of the network but the test's server.
     'app.update.auto': false,
     'browser.shell.checkDefaultBrowser': false,

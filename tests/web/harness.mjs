@@ -5,11 +5,11 @@
 // off the canvas.
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 
 import * as engines from './engines.mjs';
+import { freePort } from './engines.mjs';
 
 export { engine, needs, has, StartSecond } from './engines.mjs';
 
@@ -31,17 +31,6 @@ export function layout(pixelsPerInch) {
     layouts.set(pixelsPerInch, JSON.parse(execFileSync(layoutTool, [String(pixelsPerInch)], {encoding: 'utf8'})));
   }
   return layouts.get(pixelsPerInch);
-}
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = net.createServer();
-    probe.on('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const {port} = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
 }
 
 // Serves the folder with Python's static server until close(); its address ends with '/'.
