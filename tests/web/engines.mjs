@@ -219,12 +219,13 @@ class Page {
   }
 }
 
-class ChromiumPage extends Page {
-  constructor(context, page) {
-    super('chromium');
+// A page of the drivers whose pages have the same calls (playwright-core's and puppeteer-core's),
+// whose console and uncaught errors come as events.
+class DriverPage extends Page {
+  constructor(engineName, context, page) {
+    super(engineName);
     this.context = context;
     this.page = page;
-    this.clock = page.clock;
     page.on('console', (m) => {
       this.lines.push(m.text());
       if (m.type() === 'error') this.errors.push(`console: ${m.text()}`);
@@ -232,6 +233,8 @@ class ChromiumPage extends Page {
     page.on('pageerror', (e) => this.errors.push(`page: ${e.message}`));
   }
 
+  // Firefox: a puppeteer evaluate counts as the player's act for the page's sound, so a test of
+  // the first gesture reads nothing of the page before it.
   evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
   goto(url) { return this.page.goto(url); }
   reload() { return this.page.reload(); }
@@ -240,6 +243,17 @@ class ChromiumPage extends Page {
   }
   click(x, y) { return this.page.mouse.click(x, y); }
   tap(x, y) { return this.page.touchscreen.tap(x, y); }
+  url() { return this.page.url(); }
+  screenshot() { return this.page.screenshot(); }
+  close() { return this.context.close(); }
+}
+
+class ChromiumPage extends DriverPage {
+  constructor(context, page) {
+    super('chromium', context, page);
+    this.clock = page.clock;
+  }
+
   // A finger put down at the point: {move(x, y), end()}, through the DevTools touch events.
   async touchDown(x, y) {
     const cdp = await this.cdp();
@@ -253,8 +267,6 @@ class ChromiumPage extends Page {
     await this.page.mouse.move(x, y);
     await this.page.mouse.wheel(deltaX, deltaY);
   }
-  url() { return this.page.url(); }
-  screenshot() { return this.page.screenshot(); }
   setViewport(size) { return this.page.setViewportSize(size); }
   cdp() { return this.context.newCDPSession(this.page); }
   // A new viewport and device scale at once, as a browser's zoom gives them.
@@ -262,7 +274,6 @@ class ChromiumPage extends Page {
     const cdp = await this.cdp();
     await cdp.send('Emulation.setDeviceMetricsOverride', {width, height, deviceScaleFactor: scale, mobile: false});
   }
-  close() { return this.context.close(); }
 }
 
 async function launchChromium({gestureForSound = false, touch = false, persistent = false, env} = {}) {
@@ -317,28 +328,11 @@ async function launchChromium({gestureForSound = false, touch = false, persisten
   };
 }
 
-class FirefoxPage extends Page {
+class FirefoxPage extends DriverPage {
   constructor(context, page) {
-    super('firefox');
-    this.context = context;
-    this.page = page;
-    page.on('console', (m) => {
-      this.lines.push(m.text());
-      if (m.type() === 'error') this.errors.push(`console: ${m.text()}`);
-    });
-    page.on('pageerror', (e) => this.errors.push(`page: ${e.message}`));
+    super('firefox', context, page);
   }
 
-  // A puppeteer evaluate counts as the player's act for the page's sound: a test of the first
-  // gesture reads nothing of the page before it.
-  evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
-  goto(url) { return this.page.goto(url); }
-  reload() { return this.page.reload(); }
-  async press(key, times = 1) {
-    for (let i = 0; i < times; ++i) await this.page.keyboard.press(key === 'Space' ? ' ' : key);
-  }
-  click(x, y) { return this.page.mouse.click(x, y); }
-  tap(x, y) { return this.page.touchscreen.tap(x, y); }
   // A finger put down at the point: {move(x, y), end()}.
   async touchDown(x, y) {
     const touch = await this.page.touchscreen.touchStart(x, y);
@@ -348,15 +342,12 @@ class FirefoxPage extends Page {
     await this.page.mouse.move(x, y);
     await this.page.mouse.wheel({deltaX, deltaY});
   }
-  url() { return this.page.url(); }
-  screenshot() { return this.page.screenshot(); }
   async setViewport({width, height}) {
     await this.page.setViewport({...this.page.viewport(), width, height});
   }
   async emulate({width, height, scale}) {
     await this.page.setViewport({...this.page.viewport(), width, height, deviceScaleFactor: scale});
   }
-  close() { return this.context.close(); }
 }
 
 async function launchFirefox({gestureForSound = false, touch = false, env} = {}) {
