@@ -1,11 +1,15 @@
 // The page's side of text: the browser's text in the system's family or the page's font, as masks.
-// Drawn on a canvas of its own and read back as alpha.
+// Drawn on a canvas of its own and read back as alpha. The page's font is cut to the characters
+// the game's own texts use; any other (a file's name in a box) comes from the browser's sans-serif.
 
 Object.assign(LibraryManager.library.$KV, {
   faces: null, // family -> the CSS family that draws it
   textCanvas: null,
   textContext: null,
   mask: null,
+  // Each character drawn, with the first text that had it and the face it was asked of, for
+  // whoever watches the page (its tests): char -> {text, face}.
+  drawn: null,
   systemHas: function(context, family) {
     const probe = 'mmmmmmmmmmlli WWWiii 0123456789';
     for (const base of ['monospace', 'serif']) {
@@ -20,7 +24,7 @@ Object.assign(LibraryManager.library.$KV, {
     if (!KV.faces.has(family)) {
       const bundled = Module['kolvainFont'];
       const own = family !== bundled && KV.systemHas(context, family);
-      KV.faces.set(family, own ? '"' + family + '"' : (bundled ? '"' + bundled + '"' : null));
+      KV.faces.set(family, own ? '"' + family + '"' : (bundled ? '"' + bundled + '", sans-serif' : null));
     }
     return KV.faces.get(family);
   },
@@ -62,6 +66,13 @@ mergeInto(LibraryManager.library, {
     const ascent = Math.round(metrics.fontBoundingBoxAscent);
     const lineHeight = ascent + Math.round(metrics.fontBoundingBoxDescent);
     const content = UTF8ToString(text);
+    if (KV.drawn === null) {
+      KV.drawn = new Map();
+      window.kolvainDrawn = KV.drawn;
+    }
+    for (const c of content) {
+      if (!KV.drawn.has(c)) KV.drawn.set(c, {text: content, face: face});
+    }
     const lines = content === '' ? [] : KV.lines(context, content, wrap);
     let width = 0;
     for (const line of lines) width = Math.max(width, Math.ceil(context.measureText(line).width));
