@@ -27,6 +27,11 @@ Object.assign(LibraryManager.library.$KV, {
     return at + 1 < bytes.length && bytes[at] === 0xff && (bytes[at + 1] & 0xe0) === 0xe0;
   },
 
+  // A file the page could not play: the page's worker, if it kept it, fetches it again (offline.js).
+  dropKept: function(path) {
+    if (typeof window.kolvainDropKept === 'function') window.kolvainDropKept(path);
+  },
+
   openTrack: async function(path) {
     const id = await KV.fetchTrack(path);
     if (id === 0) console.debug('kolvain: cannot open ' + path + ': ' + KV.trackError);
@@ -48,11 +53,13 @@ Object.assign(LibraryManager.library.$KV, {
       }
       bytes = new Uint8Array(await response.arrayBuffer());
     } catch (e) {
-      KV.trackError = 'it cannot be fetched (' + (e && e.message ? e.message : e) + ')';
+      // The fetch fails only as the network does (the page's worker makes up no answer).
+      KV.trackError = navigator.onLine === false ? 'the page is offline' : 'the network failed';
       return 0;
     }
     if (!KV.mpegAudio(bytes)) {
       KV.trackError = 'not a playable MP3 file';
+      KV.dropKept(path);
       return 0;
     }
     const audio = document.createElement('audio');
@@ -63,7 +70,7 @@ Object.assign(LibraryManager.library.$KV, {
     const t = {audio: audio, path: path, wanted: false, ended: false, broken: false, blocked: false,
                released: false};
     audio.addEventListener('ended', function() { t.ended = true; t.wanted = false; });
-    audio.addEventListener('error', function() { t.broken = true; });
+    audio.addEventListener('error', function() { t.broken = true; KV.dropKept(path); });
     audio.addEventListener('playing', function() { console.debug('kolvain: playing ' + path); });
     document.body.appendChild(audio);
     KV.tracks.set(id, t);

@@ -27,7 +27,10 @@ Object.assign(LibraryManager.library.$KV, {
       if (!response.ok) throw new Error(String(response.status));
       return response.arrayBuffer();
     }).then(function(bytes) {
-      return decoder.decodeAudioData(bytes);
+      return decoder.decodeAudioData(bytes).catch(function(e) {
+        KV.dropKept(path);
+        throw e;
+      });
     }).then(function(buffer) {
       effect.state = 'loaded';
       effect.buffer = buffer;
