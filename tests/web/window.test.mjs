@@ -154,3 +154,49 @@ test('Exit ends the game: no sound, and a page that says so with a link that sta
   assert.deepEqual(game.errors, []);
   await game.context.close();
 });
+
+test('a sideways wheel or swipe over the page neither scrolls it nor leaves it, and a click after plays on', async () => {
+  const game = await h.openGame(browser, server.url, {scale: 1});
+  await h.mainShown(game);
+  const url = game.page.url();
+  const entries = await game.page.evaluate(() => history.length);
+  await game.page.evaluate(() => {
+    window.kolvainWheels = [];
+    // Read once the event's dispatch is over: whichever listener ran last, it was kept from the page.
+    window.addEventListener('wheel', (e) => setTimeout(() => window.kolvainWheels.push(e.defaultPrevented), 0));
+  });
+  const box = await game.page.locator('.kolvain-client').boundingBox();
+  await game.page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await game.page.mouse.wheel(-250, 0);
+  await game.page.waitForFunction(() => window.kolvainWheels.length === 1);
+  assert.deepEqual(await game.page.evaluate(() => window.kolvainWheels), [true], 'the wheel kept from the browser');
+  await h.clickButton(game.page, 'SpeedButton1');
+  await game.page.waitForFunction(() => [...document.querySelectorAll('audio')].some((a) => !a.paused));
+  assert.equal(game.page.url(), url);
+  assert.equal(await game.page.evaluate(() => history.length), entries);
+  assert.deepEqual(await game.page.evaluate(() => [scrollX, scrollY]), [0, 0]);
+  assert.deepEqual(game.errors, []);
+  await game.context.close();
+});
+
+test('window.kolvainLog holds the page\'s console lines, its uncaught errors and unhandled rejections', async () => {
+  const game = await h.openGame(browser, server.url, {scale: 1});
+  await h.mainShown(game);
+  const title = h.layout(96).titles.window;
+  await game.page.evaluate(() => {
+    console.warn('a warning', 2);
+    setTimeout(() => { throw new Error('thrown past the page'); }, 0);
+    Promise.reject(new Error('rejected unheard'));
+  });
+  await game.page.waitForFunction(() => window.kolvainLog.filter((e) => e.level === 'error').length >= 2);
+  const log = await game.page.evaluate(() => window.kolvainLog);
+  const shown = log.find((e) => e.text === `kolvain: window ${title}`);
+  assert.equal(shown?.level, 'debug', JSON.stringify(log));
+  assert.ok(shown.at > 0 && shown.at <= log[log.length - 1].at);
+  assert.ok(log.some((e) => e.level === 'warn' && e.text === 'a warning 2'));
+  assert.ok(log.some((e) => e.level === 'error' && e.text === 'thrown past the page'));
+  assert.ok(log.some((e) => e.level === 'error' && e.text === 'rejected unheard'));
+  // Still printed: the console saw the same lines.
+  assert.ok(game.lines.includes(`kolvain: window ${title}`) && game.lines.includes('a warning 2'));
+  await game.context.close();
+});

@@ -14,6 +14,7 @@
 #include "platform/sdl/AudioDevice.h"
 #include "platform/sdl/Mixer.h"
 #include "platform/sdl/RegularFile.h"
+#include "platform/SoundRules.h"
 
 namespace kolvain::platform {
 
@@ -112,6 +113,23 @@ Mp3Track::Mp3Track(const std::string& path) : path_(path)
     RegularFile file(path);
     if (!file.IsOpen())
         CannotOpen(path, file.Failure());
+    // The decoder would look for a frame far into a file that is none: the rule every back end
+    // keeps says first whether it is an MP3.
+    const int fd = file.Descriptor();
+    const bool mp3 = IsMp3([fd](std::uint64_t offset, std::uint8_t* to, std::size_t size) -> std::size_t {
+        std::size_t got = 0;
+        while (got < size) {
+            const ssize_t n = ::pread(fd, to + got, size - got, static_cast<off_t>(offset + got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+        return got;
+    });
+    if (!mp3)
+        CannotOpen(path, "not a playable MP3 file");
     mpg123_handle* h = NewDecoder();
     if (h == nullptr)
         CannotOpen(path, "the MP3 decoder cannot start");

@@ -1,4 +1,5 @@
-// Short effects: WAV files loaded once on a thread of their own, with a built-in beep meanwhile and for a bad file.
+// Short effects: WAV files loaded once on a thread of their own, with the stand-in beep meanwhile and for a bad
+// file, tried again by the rule every back end keeps (SoundRules.h).
 #include <SDL.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -6,13 +7,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <mutex>
-#include <numbers>
 #include <utility>
 #include <vector>
 
 #include "platform/Audio.h"
+#include "platform/SoundRules.h"
 #include "platform/sdl/AudioDevice.h"
 #include "platform/sdl/Mixer.h"
 #include "platform/sdl/RegularFile.h"
@@ -28,9 +28,6 @@ using Clock = std::chrono::steady_clock;
 // a few seconds (a low rate, a compressed WAV) is refused before conversion.
 constexpr std::int64_t MaxEffectBytes = 2 * 1024 * 1024;
 constexpr int MaxEffectSeconds = 5;
-// A file that did not load is tried again on a later call, but not more
-// often than this: it may turn up, and a broken one is not read on every row.
-constexpr auto RetryAfter = std::chrono::seconds(5);
 
 // The whole file, at most MaxEffectBytes; empty when it cannot be read or is longer.
 std::vector<Uint8> ReadSmallFile(const std::string& path)
@@ -123,7 +120,8 @@ Samples Ready(const std::string& path)
     Effect& effect = it->second;
     if (!added && effect.state == EffectState::Loaded)
         return effect.samples;
-    if (!added && (effect.state == EffectState::Loading || Clock::now() - effect.failedAt < RetryAfter))
+    if (!added && (effect.state == EffectState::Loading ||
+                   !EffectRetryDue(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - effect.failedAt))))
         return nullptr;
     SDL_WaitThread(std::exchange(effect.loader, nullptr), nullptr); // done: it set the failure before it ended
     effect.state = EffectState::Loading;
@@ -137,21 +135,16 @@ Samples Ready(const std::string& path)
     return nullptr;
 }
 
-// 120 ms of a soft two-tone chirp, fading out.
+// The stand-in beep at the output's rate.
 Samples Beep()
 {
     Effects& all = TheEffects();
     if (all.beep != nullptr)
         return all.beep;
-    constexpr int frames = OutputRate * 120 / 1000;
-    std::vector<std::int16_t> samples(frames);
-    for (int i = 0; i < frames; ++i) {
-        const double t = static_cast<double>(i) / OutputRate;
-        const double hz = i < frames / 2 ? 880.0 : 1320.0;
-        const double fade = 1.0 - static_cast<double>(i) / frames;
-        samples[static_cast<std::size_t>(i)] =
-            static_cast<std::int16_t>(0.25 * fade * std::sin(2.0 * std::numbers::pi * hz * t) * 32767.0);
-    }
+    const int frames = BeepFrames(OutputRate);
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(frames));
+    for (int i = 0; i < frames; ++i)
+        samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(BeepSample(i, OutputRate) * 32767.0);
     all.beep = std::make_shared<const std::vector<std::int16_t>>(std::move(samples));
     return all.beep;
 }

@@ -2,12 +2,14 @@
 // music, brought up by the first sound and let go of by CloseAudio.
 #include "platform/Audio.h"
 
-extern "C" void kolvain_web_audio_close();
+#include "platform/web/WebImports.h"
 
 namespace kolvain::platform {
 
 void CloseAudio() noexcept
 {
+    kolvain_web_tracks_release();
+    kolvain_web_effects_release();
     kolvain_web_audio_close();
 }
 

@@ -1,4 +1,5 @@
-// The display on the web: the page's windows opened and closed, its scale, and the clock.
+// The display on the web: the page opened and closed with the facts both sides need, its scale,
+// and the clock.
 #include <emscripten.h>
 
 #include "platform/Display.h"
@@ -10,7 +11,31 @@ namespace {
 bool opened = false;
 IdleHandler idleHandler; // kept for the contract's sake: the page runs no loop of its own that holds ours
 
+// The text as a JSON string, quoted.
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
 } // namespace
+
+std::string PageFacts()
+{
+    std::string events;
+    for (const PageEventName& e : PageEventNames)
+        events += (events.empty() ? "" : ",") + Quoted(e.name) + ":" + std::to_string(static_cast<int>(e.event));
+    std::string keys;
+    for (const std::string& k : DomKeyNames())
+        keys += (keys.empty() ? "" : ",") + Quoted(k);
+    return "{\"events\":{" + events + "},\"keys\":[" + keys + "],\"pixelsPerInch\":" +
+           std::to_string(PixelsPerInchAtOne) + "}";
+}
 
 Millis Now() noexcept
 {
@@ -21,7 +46,7 @@ void OpenDisplay()
 {
     if (opened)
         return;
-    kolvain_web_open(DomKeyNames());
+    kolvain_web_open(PageFacts().c_str());
     opened = true;
 }
 

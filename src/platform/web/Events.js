@@ -1,82 +1,68 @@
-// The page's side of the event wait: the queue, the wait on it, keys, pointer and visibility.
-// The DOM's callbacks fill the queue; the wait (Asyncify) ends at the next event or the timeout.
-
-Object.assign(LibraryManager.library.$KV, {
-  push: function(event) {
-    const last = KV.queue[KV.queue.length - 1];
-    // A move replaces the move before it that nobody took yet: the newest place is what counts.
-    if (event.type === KV.Event.MouseMove && last && last.type === KV.Event.MouseMove &&
-        last.window === event.window) {
-      KV.queue[KV.queue.length - 1] = event;
-    } else {
-      KV.queue.push(event);
-    }
-    if (KV.wake) KV.wake();
-  },
-
-  wait: function(timeout) {
-    if (KV.queue.length > 0) return Promise.resolve(1);
-    return new Promise(function(resolve) {
-      let timer = null;
-      KV.wake = function() {
-        KV.wake = null;
-        if (timer !== null) clearTimeout(timer);
-        resolve(1);
-      };
-      if (timeout >= 0) {
-        timer = setTimeout(function() {
-          KV.wake = null;
-          resolve(0);
-        }, timeout);
-      }
-    });
-  },
-
-  onVisibility: function() {
-    const type = document.hidden ? KV.Event.Hidden : KV.Event.Shown;
-    KV.windows.forEach(function(w) {
-      if (w.shown) KV.push({type: type, window: w.id});
-    });
-  },
-
-  // The window that takes the keys: the topmost box, else the main window.
-  active: function() {
-    let top = null;
-    KV.windows.forEach(function(w) { if (w.shown && (top === null || w.modal)) top = w; });
-    return top;
-  },
-
-  onKey: function(e) {
-    if (!KV.keys.has(e.key) || e.ctrlKey || e.altKey || e.metaKey) return;
-    e.preventDefault(); // no scrolling, no button pressed by Space or Return
-    KV.gesture();
-    const w = KV.active();
-    KV.push({type: KV.Event.KeyDown, window: w ? w.id : 0, key: e.key});
-  },
-
-  // The pointer's place in the window's device pixels, whatever the page's scale.
-  pointer: function(w, e, type) {
-    const r = w.canvas.getBoundingClientRect();
-    const x = r.width > 0 ? Math.floor((e.clientX - r.left) * w.width / r.width) : 0;
-    const y = r.height > 0 ? Math.floor((e.clientY - r.top) * w.height / r.height) : 0;
-    KV.push({type: type, window: w.id, x: x, y: y});
-  },
-
-  focus: function() {
-    const w = KV.active();
-    if (w && document.activeElement !== w.canvas) w.canvas.focus({preventScroll: true});
-  },
-});
+// The page's side of the event wait: the queue the page's callbacks fill, and the wait on it
+// (Asyncify), which ends at the next event or the timeout. The DOM's callbacks (Window.js) only
+// record: they queue an event and wake the wait, and the program's own loop decides what it means.
+// Depends on nothing else of the page's side.
 
 mergeInto(LibraryManager.library, {
-  kolvain_web_wait__deps: ['$KV'],
+  $KVEvents: {
+    kind: null, // name -> number, as the program hands them over (Web.h's PageEvent)
+    keys: null, // the DOM key names the game reads
+    queue: null,
+    wake: null,
+
+    // The facts the program opens the page with (Display.js).
+    open: function(kinds, keys) {
+      KVEvents.kind = kinds;
+      KVEvents.keys = new Set(keys);
+    },
+
+    push: function(event) {
+      const queue = KVEvents.queue;
+      const last = queue[queue.length - 1];
+      // A move replaces the move before it that nobody took yet: the newest place is what counts.
+      if (event.type === KVEvents.kind.MouseMove && last && last.type === KVEvents.kind.MouseMove &&
+          last.window === event.window) {
+        queue[queue.length - 1] = event;
+      } else {
+        queue.push(event);
+      }
+      if (KVEvents.wake) KVEvents.wake();
+    },
+
+    // Whether an event of the kind waits in the queue.
+    pending: function(type) {
+      return KVEvents.queue.some(function(e) { return e.type === type; });
+    },
+
+    wait: function(timeout) {
+      if (KVEvents.queue.length > 0) return Promise.resolve(1);
+      return new Promise(function(resolve) {
+        let timer = null;
+        KVEvents.wake = function() {
+          KVEvents.wake = null;
+          if (timer !== null) clearTimeout(timer);
+          resolve(1);
+        };
+        if (timeout >= 0) {
+          timer = setTimeout(function() {
+            KVEvents.wake = null;
+            resolve(0);
+          }, timeout);
+        }
+      });
+    },
+  },
+  // Containers are made here: emcc writes the object above out as text, where only plain values survive.
+  $KVEvents__postset: 'KVEvents.queue = [];',
+
+  kolvain_web_wait__deps: ['$KVEvents'],
   kolvain_web_wait: function(timeout) {
-    return Asyncify.handleAsync(function() { return KV.wait(timeout); });
+    return Asyncify.handleAsync(function() { return KVEvents.wait(timeout); });
   },
 
-  kolvain_web_take_event__deps: ['$KV'],
+  kolvain_web_take_event__deps: ['$KVEvents'],
   kolvain_web_take_event: function(fields, key, keySize) {
-    const e = KV.queue.shift();
+    const e = KVEvents.queue.shift();
     if (!e) return 0;
     HEAP32[fields >> 2] = e.type;
     HEAP32[(fields >> 2) + 1] = e.window || 0;

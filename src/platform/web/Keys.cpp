@@ -2,6 +2,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "input/VirtualKeys.h"
 #include "platform/web/Web.h"
@@ -36,19 +37,12 @@ int VirtualKeyFromDom(const std::string& key) noexcept
     return 0;
 }
 
-const char* DomKeyNames() noexcept
+std::vector<std::string> DomKeyNames()
 {
-    // One a line: Space's name is a space.
-    static const std::string names = [] {
-        std::string all;
-        for (const KeyName& k : Keys) {
-            if (!all.empty())
-                all += '\n';
-            all += k.name;
-        }
-        return all;
-    }();
-    return names.c_str();
+    std::vector<std::string> names;
+    for (const KeyName& k : Keys)
+        names.emplace_back(k.name);
+    return names;
 }
 
 } // namespace kolvain::platform

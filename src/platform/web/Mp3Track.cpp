@@ -1,20 +1,12 @@
 // Music on the web: each track an <audio> element of the page, on one music stream. An open
-// fetches the file first, so that a missing one fails with the server's answer.
+// fetches the file first, so that a missing one fails with the server's answer, and one that is
+// no MP3 by the rule every back end keeps (SoundRules.h) is refused before it plays.
+#include <utility>
+
 #include "base/Exception.h"
 #include "platform/Audio.h"
+#include "platform/SoundRules.h"
 #include "platform/web/Web.h"
-
-extern "C" {
-// Fetches the file and makes its player (Asyncify: the program waits for the answer): the
-// track's number, or 0 with the reason kept for kolvain_web_track_error.
-int kolvain_web_track_open(const char* url);
-void kolvain_web_track_error(char* reason, int size);
-void kolvain_web_track_play(int track);
-void kolvain_web_track_stop(int track);
-// 0 let go of (CloseAudio) or unplayable, 1 stopped, 2 playing.
-int kolvain_web_track_mode(int track);
-void kolvain_web_track_close(int track);
-}
 
 namespace kolvain::platform {
 namespace {
@@ -23,15 +15,27 @@ class PageTrack final : public AudioTrack {
 public:
     explicit PageTrack(const std::string& gamePath) : path_(PagePath(gamePath))
     {
-        track_ = kolvain_web_track_open(path_.c_str());
+        track_ = kolvain_web_track_fetch(path_.c_str());
+        std::string why;
         if (track_ == 0) {
             char reason[256] = {};
             kolvain_web_track_error(reason, sizeof reason);
-            throw Exception("Cannot open \"" + path_ + "\": " + reason);
+            why = reason;
+        } else if (!IsMp3(Reader())) {
+            why = "not a playable MP3 file";
+            kolvain_web_track_close(std::exchange(track_, 0));
         }
+        if (!why.empty()) {
+            kolvain_web_track_cannot_open(path_.c_str(), why.c_str());
+            throw Exception("Cannot open \"" + path_ + "\": " + why);
+        }
+        kolvain_web_track_ready(track_);
     }
 
     ~PageTrack() override { kolvain_web_track_close(track_); }
+
+    PageTrack(const PageTrack&) = delete;
+    PageTrack& operator=(const PageTrack&) = delete;
 
     // Where the browser holds sound back until the player acts, the track counts as playing
     // and starts at the first key, click or tap.
@@ -48,6 +52,15 @@ public:
     }
 
 private:
+    // The fetched file's bytes, as the page holds them.
+    ReadAt Reader() const
+    {
+        return [track = track_](std::uint64_t offset, std::uint8_t* to, std::size_t size) -> std::size_t {
+            const int got = kolvain_web_track_read(track, static_cast<double>(offset), to, static_cast<int>(size));
+            return got > 0 ? static_cast<std::size_t>(got) : 0;
+        };
+    }
+
     std::string path_;
     int track_ = 0;
 };

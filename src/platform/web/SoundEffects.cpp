@@ -1,58 +1,62 @@
-// Short effects through Web Audio: each file fetched and decoded once, a new play cutting off the
-// one before; the built-in beep while it loads and for a file that is missing or broken.
-#include <cmath>
-#include <numbers>
+// Short effects through Web Audio: each file fetched and decoded once by the page, a new play
+// cutting off the one before; the stand-in beep while it loads and for a file that is missing or
+// broken, which is tried again by the rule every back end keeps (SoundRules.h). The page only
+// fetches, decodes, plays and says what became of a load; when to load is decided here.
+#include <chrono>
 #include <vector>
 
 #include "platform/Audio.h"
+#include "platform/SoundRules.h"
 #include "platform/web/Web.h"
-
-extern "C" {
-void kolvain_web_effect_load(const char* url);
-// Plays the loaded effect: false when it is not (yet) loaded, and the beep is for the caller.
-int kolvain_web_effect_play(const char* url);
-// The beep's samples are given once, before it first plays.
-int kolvain_web_effect_has_beep();
-void kolvain_web_effect_set_beep(const float* samples, int count, int rate);
-void kolvain_web_effect_play_beep();
-}
 
 namespace kolvain::platform {
 namespace {
 
 constexpr int BeepRate = 44100;
 
-// 120 ms of a soft two-tone chirp, fading out.
-std::vector<float> Beep()
+enum class Load : int { Untried = 0, Loading = 1, Loaded = 2, Failed = 3 };
+
+// Starts a load when none was tried yet or the last failure is old enough: whether it is loaded.
+bool Ready(const std::string& url)
 {
-    constexpr int frames = BeepRate * 120 / 1000;
-    std::vector<float> samples(frames);
-    for (int i = 0; i < frames; ++i) {
-        const double t = static_cast<double>(i) / BeepRate;
-        const double hz = i < frames / 2 ? 880.0 : 1320.0;
-        const double fade = 1.0 - static_cast<double>(i) / frames;
-        samples[static_cast<std::size_t>(i)] =
-            static_cast<float>(0.25 * fade * std::sin(2.0 * std::numbers::pi * hz * t));
+    switch (static_cast<Load>(kolvain_web_effect_state(url.c_str()))) {
+    case Load::Loaded: return true;
+    case Load::Loading: return false;
+    case Load::Failed: {
+        const auto since = static_cast<std::int64_t>(static_cast<double>(Now()) - kolvain_web_effect_failed_at(url.c_str()));
+        if (!EffectRetryDue(std::chrono::milliseconds(since)))
+            return false;
+        break;
     }
-    return samples;
+    case Load::Untried: break;
+    }
+    kolvain_web_effect_load(url.c_str());
+    return static_cast<Load>(kolvain_web_effect_state(url.c_str())) == Load::Loaded;
 }
 
 } // namespace
 
 void PlaySoundFile(const std::string& path)
 {
-    if (kolvain_web_effect_play(PagePath(path).c_str()) != 0)
+    if (kolvain_web_audio_device() == 0)
+        return; // nothing to hear it on: nothing plays
+    const std::string url = PagePath(path);
+    if (Ready(url)) {
+        kolvain_web_effect_play(url.c_str());
         return;
+    }
     if (kolvain_web_effect_has_beep() == 0) {
-        const std::vector<float> beep = Beep();
+        std::vector<float> beep(static_cast<std::size_t>(BeepFrames(BeepRate)));
+        for (std::size_t i = 0; i < beep.size(); ++i)
+            beep[i] = static_cast<float>(BeepSample(static_cast<int>(i), BeepRate));
         kolvain_web_effect_set_beep(beep.data(), static_cast<int>(beep.size()), BeepRate);
     }
-    kolvain_web_effect_play_beep();
+    kolvain_web_effect_play_beep(url.c_str());
 }
 
 void PreloadSoundFile(const std::string& path)
 {
-    kolvain_web_effect_load(PagePath(path).c_str());
+    Ready(PagePath(path));
 }
 
 } // namespace kolvain::platform

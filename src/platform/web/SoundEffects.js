@@ -1,98 +1,112 @@
-// The page's side of the row sound: fetched and decoded once, played through Web Audio.
-// One channel, a new play cutting the one before; the stand-in beep the program hands over.
-
-Object.assign(LibraryManager.library.$KV, {
-  decoder: null,
-  effects: null, // url -> {state: 'loading' | 'loaded' | 'failed', buffer, failedAt}
-  source: null,
-  beep: null,
-  lastEffect: '',
-  // What played, for whoever watches the page (its tests): [{path, beep, at}].
-  sounds: null,
-
-  // Fetches and decodes the effect once; one that failed is tried again after a while, as
-  // it may turn up, but a broken one is not fetched on every row.
-  loadEffect: function(path) {
-    // Decoded apart from the device, which comes up with the first sound: a page's audio
-    // device made before the player's first gesture only waits (and the browser warns of it).
-    const Decoder = window.OfflineAudioContext || window.webkitOfflineAudioContext;
-    if (!Decoder) return;
-    if (KV.decoder === null) KV.decoder = new Decoder(1, 1, 44100);
-    const decoder = KV.decoder;
-    const known = KV.effects.get(path);
-    if (known && (known.state !== 'failed' || performance.now() - known.failedAt < 5000)) return;
-    const effect = {state: 'loading', buffer: null, failedAt: 0};
-    KV.effects.set(path, effect);
-    fetch(path).then(function(response) {
-      if (!response.ok) throw new Error(String(response.status));
-      return response.arrayBuffer();
-    }).then(function(bytes) {
-      return decoder.decodeAudioData(bytes).catch(function(e) {
-        KV.dropKept(path);
-        throw e;
-      });
-    }).then(function(buffer) {
-      effect.state = 'loaded';
-      effect.buffer = buffer;
-    }).catch(function() {
-      effect.state = 'failed';
-      effect.failedAt = performance.now();
-    });
-  },
-
-  // Plays on the effects' one channel, cutting off what it played.
-  playBuffer: function(buffer, path, beep) {
-    const device = KV.device();
-    if (KV.source) {
-      try { KV.source.stop(); } catch (e) { /* it had ended */ }
-    }
-    const source = device.createBufferSource();
-    source.buffer = buffer;
-    source.connect(device.destination);
-    source.start();
-    KV.source = source;
-    KV.sounds.push({path: path, beep: beep, at: performance.now()});
-    console.debug('kolvain: sound ' + path + (beep ? ' (beep)' : ''));
-  },
-});
+// The page's side of the row sound: files fetched and decoded, played through Web Audio on one
+// channel, a new play cutting the one before; the stand-in beep the program hands over. When to
+// load a file (again) is the program's: the page says what became of each load. Depends on
+// AudioDevice.js for the device.
 
 mergeInto(LibraryManager.library, {
-  kolvain_web_effect_load__deps: ['$KV'],
+  $KVEffects__deps: ['$KVAudio'],
+  $KVEffects: {
+    decoder: null,
+    effects: null, // url -> {state: 1 loading, 2 loaded, 3 failed, buffer, failedAt}
+    source: null,
+    beep: null,
+
+    load: function(path) {
+      // Decoded apart from the device, which comes up with the first sound: a page's audio
+      // device made before the player's first gesture only waits (and the browser warns of it).
+      const Decoder = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+      if (!Decoder) return;
+      if (KVEffects.decoder === null) KVEffects.decoder = new Decoder(1, 1, 44100);
+      const decoder = KVEffects.decoder;
+      const effect = {state: 1, buffer: null, failedAt: 0};
+      KVEffects.effects.set(path, effect);
+      fetch(path).then(function(response) {
+        if (!response.ok) throw new Error(String(response.status));
+        return response.arrayBuffer();
+      }).then(function(bytes) {
+        return decoder.decodeAudioData(bytes).catch(function(e) {
+          // A copy the page's worker kept that does not decode is fetched again (offline.js).
+          if (typeof window.kolvainDropKept === 'function') window.kolvainDropKept(path);
+          throw e;
+        });
+      }).then(function(buffer) {
+        effect.state = 2;
+        effect.buffer = buffer;
+      }).catch(function() {
+        effect.state = 3;
+        effect.failedAt = performance.now();
+      });
+    },
+
+    // Plays on the effects' one channel, cutting off what it played.
+    play: function(buffer, path, beep) {
+      const device = KVAudio.device();
+      if (device === null) return;
+      KVEffects.stop();
+      const source = device.createBufferSource();
+      source.buffer = buffer;
+      source.connect(device.destination);
+      source.start();
+      KVEffects.source = source;
+      window.kolvainHooks.sound(path, beep);
+    },
+
+    stop: function() {
+      if (KVEffects.source) {
+        try { KVEffects.source.stop(); } catch (e) { /* it had ended */ }
+      }
+      KVEffects.source = null;
+    },
+  },
+  // Containers are made here: emcc writes the object above out as text, where only plain values survive.
+  $KVEffects__postset: 'KVEffects.effects = new Map();',
+
+  kolvain_web_effect_state__deps: ['$KVEffects'],
+  kolvain_web_effect_state: function(url) {
+    const effect = KVEffects.effects.get(UTF8ToString(url));
+    return effect ? effect.state : 0;
+  },
+
+  kolvain_web_effect_failed_at__deps: ['$KVEffects'],
+  kolvain_web_effect_failed_at: function(url) {
+    const effect = KVEffects.effects.get(UTF8ToString(url));
+    return effect ? effect.failedAt : 0;
+  },
+
+  kolvain_web_effect_load__deps: ['$KVEffects'],
   kolvain_web_effect_load: function(url) {
-    KV.init();
-    KV.loadEffect(UTF8ToString(url));
+    KVEffects.load(UTF8ToString(url));
   },
 
-  kolvain_web_effect_play__deps: ['$KV'],
+  kolvain_web_effect_play__deps: ['$KVEffects'],
   kolvain_web_effect_play: function(url) {
-    KV.init();
     const path = UTF8ToString(url);
-    const device = KV.device();
-    if (device === null) return 1; // nothing to hear it on: nothing plays
-    KV.lastEffect = path;
-    KV.loadEffect(path);
-    const effect = KV.effects.get(path);
-    if (!effect || effect.state !== 'loaded') return 0;
-    KV.playBuffer(effect.buffer, path, false);
-    return 1;
+    const effect = KVEffects.effects.get(path);
+    if (effect && effect.state === 2) KVEffects.play(effect.buffer, path, false);
   },
 
-  kolvain_web_effect_has_beep__deps: ['$KV'],
+  kolvain_web_effect_has_beep__deps: ['$KVEffects'],
   kolvain_web_effect_has_beep: function() {
-    return KV.beep !== null ? 1 : 0;
+    return KVEffects.beep !== null ? 1 : 0;
   },
 
-  kolvain_web_effect_set_beep__deps: ['$KV'],
+  kolvain_web_effect_set_beep__deps: ['$KVEffects'],
   kolvain_web_effect_set_beep: function(samples, count, rate) {
-    KV.beep = {samples: HEAPF32.slice(samples >> 2, (samples >> 2) + count), rate: rate};
+    KVEffects.beep = {samples: HEAPF32.slice(samples >> 2, (samples >> 2) + count), rate: rate};
   },
 
-  kolvain_web_effect_play_beep__deps: ['$KV'],
-  kolvain_web_effect_play_beep: function() {
-    const device = KV.device();
-    if (device === null || KV.beep === null) return;
-    const buffer = device.createBuffer(1, KV.beep.samples.length, KV.beep.rate);
-    buffer.copyToChannel(KV.beep.samples, 0);
-    KV.playBuffer(buffer, KV.lastEffect, true);
+  kolvain_web_effect_play_beep__deps: ['$KVEffects', '$KVAudio'],
+  kolvain_web_effect_play_beep: function(url) {
+    const device = KVAudio.device();
+    if (device === null || KVEffects.beep === null) return;
+    const buffer = device.createBuffer(1, KVEffects.beep.samples.length, KVEffects.beep.rate);
+    buffer.copyToChannel(KVEffects.beep.samples, 0);
+    KVEffects.play(buffer, UTF8ToString(url), true);
+  },
+
+  kolvain_web_effects_release__deps: ['$KVEffects'],
+  kolvain_web_effects_release: function() {
+    KVEffects.stop();
+    KVEffects.effects.clear();
   },
 });

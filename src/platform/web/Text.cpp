@@ -3,14 +3,8 @@
 // font that comes with the page, so that the same text gives the same mask everywhere.
 #include "base/Exception.h"
 #include "platform/Text.h"
+#include "platform/web/WebImports.h"
 
-extern "C" {
-// Draws the text; its mask's size in size[0], size[1]; false when no font can draw it.
-int kolvain_web_text(const char* family, int bold, int pixels, const char* text, int wrapWidth, int* size);
-// Copies the mask just drawn (width x height bytes) to alpha.
-void kolvain_web_text_take(std::uint8_t* alpha);
-void kolvain_web_text_release();
-}
 
 namespace kolvain::platform {
 

@@ -1,16 +1,19 @@
-// The web back end's own declarations: the page's side (the .js files beside it) as C++ sees
-// it, and what the back end's files share. Only the files of this folder include it.
+// What the web back end's files share, and the facts the page's side is handed at its start
+// (PageFacts): the numbers of its events, the keys it reads, the scale of one device pixel a CSS
+// pixel. The page's side itself is in WebImports.h. Only the files of this folder include it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/Display.h"
+#include "platform/web/WebImports.h"
 
 namespace kolvain::platform {
 
-// What the page queues for the wait, by number; Display.js has the same numbers (KV.Event).
+// What the page queues for the wait, by number; the page learns the numbers by name from PageFacts.
 enum class PageEvent : int {
     Close = 1,
     Hidden = 2,
@@ -23,11 +26,33 @@ enum class PageEvent : int {
     Exposed = 9,
 };
 
+struct PageEventName {
+    const char* name; // the page's own name for it (Events.js: KVEvents.kind.Close...)
+    PageEvent event;
+};
+inline constexpr std::array<PageEventName, 9> PageEventNames{{
+    {"Close", PageEvent::Close},
+    {"Hidden", PageEvent::Hidden},
+    {"Shown", PageEvent::Shown},
+    {"KeyDown", PageEvent::KeyDown},
+    {"MouseDown", PageEvent::MouseDown},
+    {"MouseUp", PageEvent::MouseUp},
+    {"MouseMove", PageEvent::MouseMove},
+    {"ScaleChanged", PageEvent::ScaleChanged},
+    {"Exposed", PageEvent::Exposed},
+}};
+
+// The desktop's pixels per inch at one device pixel a CSS pixel: the page's 1x.
+inline constexpr int PixelsPerInchAtOne = 96;
+
+// The facts the page's side is opened with, as kolvain_web_open takes them (JSON).
+std::string PageFacts();
+
 // The game's virtual key for a DOM key name (KeyboardEvent.key); 0 for a key the game has no use for.
 int VirtualKeyFromDom(const std::string& key) noexcept;
-// The DOM key names VirtualKeyFromDom knows, space separated: the page keeps their default
-// actions (scrolling) from the page while the game runs.
-const char* DomKeyNames() noexcept;
+// The DOM key names VirtualKeyFromDom knows: the page keeps their default actions (scrolling)
+// from the page while the game runs.
+std::vector<std::string> DomKeyNames();
 
 // A game path ("res\s1.wav") as the page's URL relative to the document ("res/s1.wav").
 std::string PagePath(const std::string& gamePath);
@@ -47,21 +72,3 @@ struct NativeWindow::Impl {
 };
 
 } // namespace kolvain::platform
-
-// The page's side, in the .js file of each concern's name.
-extern "C" {
-void kolvain_web_open(const char* keyNames);
-void kolvain_web_close();
-int kolvain_web_pixels_per_inch();
-// Waits for an event for at most timeout ms (for ever when negative): 1 when one is queued.
-int kolvain_web_wait(double timeout);
-// Takes the next queued event into fields (type, window, x, y, pixelsPerInch) and its key's
-// name; 0 when none is queued.
-int kolvain_web_take_event(int* fields, char* key, int keySize);
-void kolvain_web_window_create(std::uint32_t id, const char* title, int width, int height, std::uint32_t owner);
-void kolvain_web_window_destroy(std::uint32_t id);
-void kolvain_web_window_show(std::uint32_t id);
-void kolvain_web_window_resize(std::uint32_t id, int width, int height);
-// Puts the part (x, y, width, height) of the window's whole RGBA picture at rgba on its canvas.
-void kolvain_web_window_put(std::uint32_t id, const std::uint8_t* rgba, int x, int y, int width, int height);
-}

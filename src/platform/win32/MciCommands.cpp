@@ -2,6 +2,8 @@
 // file without a sound device, for the music track.
 #include "AudioDevice.h"
 
+#include "platform/SoundRules.h"
+
 #include <cstring>
 #include <cwchar>
 
@@ -40,7 +42,7 @@ std::string ErrorText(MCIERROR error)
 }
 
 // What can be told of a file without a device: 0 when it is there, a file that can be read and
-// begins as an MP3 does (an ID3 tag or an MPEG audio frame's sync), else the media interface's
+// is an MP3 by the rule every back end keeps (SoundRules.h), else the media interface's
 // code for why not.
 MCIERROR CheckFile(const std::wstring& file)
 {
@@ -52,17 +54,24 @@ MCIERROR CheckFile(const std::wstring& file)
                              error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH;
         return missing ? MCIERR_FILE_NOT_FOUND : MCIERR_FILE_READ; // a folder is refused as denied
     }
-    unsigned char head[3] = {};
-    DWORD got = 0;
     const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
-    const bool read = disk && ReadFile(handle, head, sizeof head, &got, nullptr);
+    bool failed = !disk;
+    // The rule every back end keeps: an ID3 tag skipped, then a frame's sync with a layer.
+    const bool mp3 = disk && IsMp3([&](std::uint64_t offset, std::uint8_t* to, std::size_t size) -> std::size_t {
+        LARGE_INTEGER at{};
+        at.QuadPart = static_cast<LONGLONG>(offset);
+        DWORD got = 0;
+        if (!SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) ||
+            !ReadFile(handle, to, static_cast<DWORD>(size), &got, nullptr)) {
+            failed = true;
+            return 0;
+        }
+        return got;
+    });
     CloseHandle(handle);
-    if (!read)
+    if (failed)
         return MCIERR_FILE_READ;
-    const bool tag = got == 3 && std::memcmp(head, "ID3", 3) == 0;
-    // Eleven set bits, then a layer other than the reserved 00.
-    const bool frame = got >= 2 && head[0] == 0xFF && (head[1] & 0xE0) == 0xE0 && (head[1] & 0x06) != 0;
-    return tag || frame ? 0 : MCIERR_INVALID_FILE;
+    return mp3 ? 0 : MCIERR_INVALID_FILE;
 }
 
 } // namespace kolvain::platform::win32

@@ -1,0 +1,13 @@
+// The page's side of pictures: the changed parts of a window's picture put on its canvas with
+// putImageData, straight from the program's memory. Depends on Window.js for the windows.
+
+mergeInto(LibraryManager.library, {
+  kolvain_web_window_put__deps: ['$KVWindows'],
+  kolvain_web_window_put: function(id, rgba, x, y, width, height) {
+    const w = KVWindows.windows.get(id);
+    if (!w) return;
+    // The whole picture as it lies in the program's memory (no copy), of which the part goes on.
+    const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, w.width * w.height * 4);
+    w.context.putImageData(new ImageData(pixels, w.width, w.height), 0, 0, x, y, width, height);
+  },
+});
