@@ -38,10 +38,12 @@ const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.
 // the file's size), 'truncated' (a 200 of its first half), 'huge' (a 200 of HugeSize random
 // bytes, its length in the head), 'huge-unsized' (the same without a length), 'cut' (the head
 // of the whole file, half its bytes, then the connection dropped), 'redirect' (to itself, for
-// ever), or a status. `log` has every answer: {method, path, status, bytes} (bytes of body sent).
-// stop() and start() take the server away and back on its port.
+// ever), or a status. `extra` holds files off the site (path -> bytes) that it serves too. `log`
+// has every answer: {method, path, status, bytes} (bytes of body sent). stop() and start() take
+// the server away and back on its port.
 function faultServer(root) {
   const faults = new Map();
+  const extra = new Map();
   const log = [];
   const sockets = new Set();
   // Random, but never the start of an MP3.
@@ -62,6 +64,10 @@ function faultServer(root) {
         response.end();
       }
     };
+    if (extra.has(name)) {
+      send(200, {'Content-Type': types[path.extname(name)] || 'application/octet-stream'}, extra.get(name));
+      return;
+    }
     const file = path.join(root, name);
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       send(404, {'Content-Type': 'text/plain'}, Buffer.from('not found'));
@@ -119,7 +125,7 @@ function faultServer(root) {
     server.close(() => resolve());
     for (const socket of sockets) socket.destroy();
   });
-  return start().then(() => ({url: `http://127.0.0.1:${port}/`, faults, log, start, stop, close: stop}));
+  return start().then(() => ({url: `http://127.0.0.1:${port}/`, faults, extra, log, start, stop, close: stop}));
 }
 
 let browser;
@@ -307,6 +313,47 @@ test('where the worker\'s fetch fails, the box tells the network\'s failure: a s
     await server.stop();
     assert.equal(await told(), 'the page is offline');
     assert.ok(!game.lines.some(l => /answered/.test(l)), game.lines.join('\n'));
+    await game.context.close();
+  } finally {
+    await server.close();
+  }
+});
+
+test('a kept copy the page cannot play is dropped and fetched again, and nothing off the list is kept', async () => {
+  const server = await faultServer(h.site);
+  try {
+    const game = await controlledGame(server);
+    const {page} = game;
+    // The level's track kept, then its copy spoilt (as a damaged store would have it).
+    assert.equal(await page.evaluate(name => fetch(name).then(r => r.status), level), 200);
+    await untilKept(page, [level]);
+    const keptBytes = () => page.evaluate(async name => {
+      const cache = await caches.open((await caches.keys()).find(n => n !== 'kolvain-pages'));
+      const kept = await cache.match(new URL(name, location.href).href);
+      return kept ? [...new Uint8Array(await kept.arrayBuffer())].slice(0, 4) : null;
+    }, level);
+    const head = [...fs.readFileSync(path.join(h.site, level)).subarray(0, 4)];
+    assert.deepEqual(await keptBytes(), head);
+    await page.evaluate(async name => {
+      const cache = await caches.open((await caches.keys()).find(n => n !== 'kolvain-pages'));
+      await cache.put(new URL(name, location.href).href, new Response(new Uint8Array(1000)));
+    }, level);
+    assert.equal(await start(game), 'not a playable MP3 file');
+    const deadline = Date.now() + 15000;
+    while (JSON.stringify(await keptBytes()) !== JSON.stringify(head)) {
+      assert.ok(Date.now() < deadline, 'kept again as the server has it');
+      await new Promise(resolve => setTimeout(resolve, 50));
+    }
+    const before = game.lines.length;
+    await page.reload();
+    await h.consoleLine(game, (l, i) => i >= before && l === `kolvain: window ${facts.titles.window}`);
+    assert.equal(await start(game), null);
+
+    // A file the server has but the build's list has not: handed on, never kept.
+    server.extra.set('res/muzik99.mp3', fs.readFileSync(path.join(h.site, level)));
+    assert.equal(await page.evaluate(() => fetch('res/muzik99.mp3').then(r => r.status)), 200);
+    assert.deepEqual(await keptNow(page, ['res/muzik99.mp3']), [false]);
+    assert.deepEqual(nothingElse(game.errors), []);
     await game.context.close();
   } finally {
     await server.close();
