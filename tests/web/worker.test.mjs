@@ -3,11 +3,12 @@
 // (a track of MP3 only when it also begins as one), so that after a random answer, a short one,
 // a huge one, an error or a cut connection, once the server is mended a reload and Başlat play
 // the track; where its own fetch fails (a stopped server, a redirect loop, no network) the box
-// tells the network's failure, never a status the worker made up; storage cleared under a
-// running page, the page's files are kept again and an offline reload starts; and a first visit
-// fetches each file from the server once. Also, without a browser: the site's list of files, the
-// worker's MP3 rule against the table of cases (mp3-cases.json, which the game's C++ rule is
-// tested against too), and the worker's reading of a huge answer.
+// tells the network's failure, never a status the worker made up; a kept copy the page cannot
+// play is fetched again, and nothing off the list is kept; storage cleared under a running page,
+// the page's files are kept again and an offline reload starts; and a first visit fetches each
+// file from the server once. Also, without a browser: the site's list of files, the worker's MP3
+// rule against the table of cases (mp3-cases.json, a table for the C++ rule's tests to read too),
+// and the worker's reading of a huge answer.
 import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
@@ -251,13 +252,25 @@ async function start(game) {
 
 const nothingElse = errors => errors.filter(e => !/Failed to load resource|net::ERR_/.test(e));
 
+// Runs `check(server, game)` on the game under the worker, served by a fault server of its own;
+// the page's only errors are the network's own lines for what failed.
+async function withGame(check) {
+  const server = await faultServer(h.site);
+  try {
+    const game = await controlledGame(server);
+    await check(server, game);
+    assert.deepEqual(nothingElse(game.errors), []);
+    await game.context.close();
+  } finally {
+    await server.close();
+  }
+}
+
 for (const [fault, told] of [['random', /^not a playable MP3 file$/], ['truncated', null],
                              ['huge', /^not a playable MP3 file$/], ['huge-unsized', /^not a playable MP3 file$/],
                              [500, /^the server answered 500 \(Internal Server Error\)$/], ['cut', /^the network failed$/]]) {
-  test(`a ${fault} answer for the level's track is never kept: mended, a reload and Başlat play the track`, async () => {
-    const server = await faultServer(h.site);
-    try {
-      const game = await controlledGame(server);
+  test(`a ${fault} answer for the level's track is never kept: mended, a reload and Başlat play the track`, () =>
+    withGame(async (server, game) => {
       const {page} = game;
       server.faults.set(level, fault);
       const reason = await start(game);
@@ -279,27 +292,23 @@ for (const [fault, told] of [['random', /^not a playable MP3 file$/], ['truncate
       assert.equal(await start(game), null);
       await untilKept(page, [level]);
       assert.equal((await h.windows(page)).length, 1, 'no box');
-      assert.deepEqual(nothingElse(game.errors), []);
-      await game.context.close();
-    } finally {
-      await server.close();
-    }
-  });
+    }));
 }
 
-test('where the worker\'s fetch fails, the box tells the network\'s failure: a stopped server, a redirect loop, no network', async () => {
-  const server = await faultServer(h.site);
-  try {
-    const game = await controlledGame(server);
-    const {page} = game;
-    // Each from a fresh start of the page, from what the worker kept.
+// A fresh start of the page (from what the worker kept), and Başlat.
+async function startAgain(game) {
+  const before = game.lines.length;
+  await game.page.reload();
+  await h.consoleLine(game, (l, i) => i >= before && l === `kolvain: window ${facts.titles.window}`);
+  return {reason: await start(game), before};
+}
+
+test('where the worker\'s fetch fails, the box tells the network\'s failure: a stopped server, a redirect loop, no network', () =>
+  withGame(async (server, game) => {
     const told = async () => {
-      const before = game.lines.length;
-      await page.reload();
-      await h.consoleLine(game, (l, i) => i >= before && l === `kolvain: window ${facts.titles.window}`);
-      const reason = await start(game);
+      const {reason, before} = await startAgain(game);
       await boxShown(game, before);
-      assert.deepEqual(await h.drawnOutsidePageFont(page), []);
+      assert.deepEqual(await h.drawnOutsidePageFont(game.page), []);
       return reason;
     };
     await server.stop();
@@ -313,57 +322,41 @@ test('where the worker\'s fetch fails, the box tells the network\'s failure: a s
     await server.stop();
     assert.equal(await told(), 'the page is offline');
     assert.ok(!game.lines.some(l => /answered/.test(l)), game.lines.join('\n'));
-    await game.context.close();
-  } finally {
-    await server.close();
-  }
-});
+  }));
 
-test('a kept copy the page cannot play is dropped and fetched again, and nothing off the list is kept', async () => {
-  const server = await faultServer(h.site);
-  try {
-    const game = await controlledGame(server);
+test('a kept copy the page cannot play is dropped and fetched again, and nothing off the list is kept', () =>
+  withGame(async (server, game) => {
     const {page} = game;
     // The level's track kept, then its copy spoilt (as a damaged store would have it).
     assert.equal(await page.evaluate(name => fetch(name).then(r => r.status), level), 200);
     await untilKept(page, [level]);
-    const keptBytes = () => page.evaluate(async name => {
+    const keptHead = () => page.evaluate(async name => {
       const cache = await caches.open((await caches.keys()).find(n => n !== 'kolvain-pages'));
       const kept = await cache.match(new URL(name, location.href).href);
       return kept ? [...new Uint8Array(await kept.arrayBuffer())].slice(0, 4) : null;
     }, level);
     const head = [...fs.readFileSync(path.join(h.site, level)).subarray(0, 4)];
-    assert.deepEqual(await keptBytes(), head);
+    assert.deepEqual(await keptHead(), head);
     await page.evaluate(async name => {
       const cache = await caches.open((await caches.keys()).find(n => n !== 'kolvain-pages'));
       await cache.put(new URL(name, location.href).href, new Response(new Uint8Array(1000)));
     }, level);
     assert.equal(await start(game), 'not a playable MP3 file');
     const deadline = Date.now() + 15000;
-    while (JSON.stringify(await keptBytes()) !== JSON.stringify(head)) {
+    while (JSON.stringify(await keptHead()) !== JSON.stringify(head)) {
       assert.ok(Date.now() < deadline, 'kept again as the server has it');
       await new Promise(resolve => setTimeout(resolve, 50));
     }
-    const before = game.lines.length;
-    await page.reload();
-    await h.consoleLine(game, (l, i) => i >= before && l === `kolvain: window ${facts.titles.window}`);
-    assert.equal(await start(game), null);
+    assert.equal((await startAgain(game)).reason, null);
 
     // A file the server has but the build's list has not: handed on, never kept.
     server.extra.set('res/muzik99.mp3', fs.readFileSync(path.join(h.site, level)));
     assert.equal(await page.evaluate(() => fetch('res/muzik99.mp3').then(r => r.status)), 200);
     assert.deepEqual(await keptNow(page, ['res/muzik99.mp3']), [false]);
-    assert.deepEqual(nothingElse(game.errors), []);
-    await game.context.close();
-  } finally {
-    await server.close();
-  }
-});
+  }));
 
-test('storage cleared while the page runs: the page\'s files are kept again, and an offline reload starts and plays', async () => {
-  const server = await faultServer(h.site);
-  try {
-    const game = await controlledGame(server);
+test('storage cleared while the page runs: the page\'s files are kept again, and an offline reload starts and plays', () =>
+  withGame(async (server, game) => {
     const {page} = game;
     const cdp = await game.context.newCDPSession(page);
     await cdp.send('Storage.clearDataForOrigin', {origin: new URL(server.url).origin, storageTypes: 'cache_storage'});
@@ -372,36 +365,19 @@ test('storage cleared while the page runs: the page\'s files are kept again, and
     // The page's files and every track the page has heard: the intro and the row sound fetched
     // before the storage went, the level's track after.
     await untilKept(page, [...pageFiles, ...[facts.soundtrack.intro, facts.soundtrack.row].map(track), level]);
-
     await game.context.setOffline(true);
-    await page.reload();
-    await mainShownAgain(game);
-    assert.equal(await start(game), null);
-    assert.deepEqual(nothingElse(game.errors), []);
-    await game.context.close();
-  } finally {
-    await server.close();
-  }
-});
+    assert.equal((await startAgain(game)).reason, null);
+  }));
 
-test('a first visit fetches each file from the server once', async (t) => {
-  const server = await faultServer(h.site);
-  try {
-    const game = await controlledGame(server);
-    const heard = [facts.soundtrack.intro, facts.soundtrack.row].map(track);
-    await untilKept(game.page, heard);
+test('a first visit fetches each file from the server once', (t) =>
+  withGame(async (server, game) => {
+    await untilKept(game.page, [facts.soundtrack.intro, facts.soundtrack.row].map(track));
     const sent = new Map();
     for (const answer of server.log.filter(a => a.method === 'GET' && a.bytes > 0))
       sent.set(answer.path, [...(sent.get(answer.path) || []), answer.bytes]);
-    const twice = [...sent].filter(([, answers]) => answers.length > 1);
-    assert.deepEqual(twice, [], 'sent more than once');
-    const total = [...sent.values()].reduce((sum, [bytes]) => sum + bytes, 0);
+    assert.deepEqual([...sent].filter(([, answers]) => answers.length > 1), [], 'sent more than once');
     for (const [name, [bytes]] of sent)
       assert.equal(bytes, fs.statSync(path.join(h.site, name)).size, `${name}: the whole file`);
+    const total = [...sent.values()].reduce((sum, [bytes]) => sum + bytes, 0);
     t.diagnostic(`${total} bytes sent in ${sent.size} files`);
-    assert.deepEqual(nothingElse(game.errors), []);
-    await game.context.close();
-  } finally {
-    await server.close();
-  }
-});
+  }));
