@@ -44,7 +44,8 @@ async function measure(kind) {
   await context.addInitScript(watchFirstPicture);
   await context.addInitScript(watchMemories);
   const page = await context.newPage();
-  const url = kind === 'game' ? `${site}index.html` : `${site}floor.html?play`;
+  const sizes = `width=${layout.client.width}&height=${layout.client.height}&playfield=${layout.paintBox.width}`;
+  const url = kind === 'game' ? `${site}index.html` : `${site}floor.html?play&${sizes}`;
   await page.goto(url);
   const first = await firstPicture(page);
   if (kind === 'game') {
