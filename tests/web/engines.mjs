@@ -43,6 +43,8 @@ export const Lacks = {
                   webkit: 'WebKitWebDriver passes no console lines on; the page\'s own log has no network failures'},
   // A scale of the page that is not a whole one: GTK scales WebKit's window by whole factors only.
   fractionalScale: {webkit: 'GTK scales WebKitGTK\'s window by whole factors only (GDK_SCALE)'},
+  // The network taken away from the page (navigator.onLine false).
+  offline: {webkit: 'WebKitWebDriver cannot take the network away'},
   // A device scale changed under a running page.
   rescale: {webkit: 'GTK\'s scale of a WebKitGTK window is fixed when it opens (GDK_SCALE)'},
 };
@@ -268,6 +270,7 @@ class ChromiumPage extends DriverPage {
     await this.page.mouse.wheel(deltaX, deltaY);
   }
   setViewport(size) { return this.page.setViewportSize(size); }
+  setOffline(offline) { return this.context.setOffline(offline); }
   cdp() { return this.context.newCDPSession(this.page); }
   // A new viewport and device scale at once, as a browser's zoom gives them.
   async emulate({width, height, scale}) {
@@ -348,6 +351,7 @@ class FirefoxPage extends DriverPage {
   async emulate({width, height, scale}) {
     await this.page.setViewport({...this.page.viewport(), width, height, deviceScaleFactor: scale});
   }
+  setOffline(offline) { return this.page.setOfflineMode(offline); }
 }
 
 async function launchFirefox({gestureForSound = false, touch = false, env} = {}) {

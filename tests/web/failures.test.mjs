@@ -65,6 +65,8 @@ for (const [what, copy, reason, errorCount] of [
       await h.consoleLine(game, (l) => l === `kolvain: window ${facts.titles.application}`);
       const shown = await h.windows(page);
       assert.deepEqual(shown.map((w) => [w.title, w.modal]), [[facts.titles.window, false], [facts.titles.application, true]]);
+      // The labels, the captions and the box's text, all in the page's own font.
+      assert.deepEqual(await h.drawnOutsidePageFont(page), []);
       if (page.clocked) {
         // Three gravity steps with the box up: the piece falls as the harness's does.
         await page.clock.runFor(3 * gravity);

@@ -121,7 +121,7 @@ test('Chromium reads the manifest without an error and finds the page installabl
   }
 });
 
-// Offline: a server of the test's own, stopped (the network gone, as far as the page can tell).
+// Offline: a server of the test's own, stopped (its port closed: no answer, as with no network).
 test('after Başlat online, offline a reload and the player\'s acts start the game: the intro, then Başlat\'s track, play from the cache', async () => {
   const site = await h.serve();
   try {
@@ -134,7 +134,7 @@ test('after Başlat online, offline a reload and the player\'s acts start the ga
     await p.line(game, playing(facts().soundtrack.levels[0]));
     await untilKept(game, [track(facts().soundtrack.intro), track(facts().soundtrack.levels[0])]);
 
-    site.close();
+    await site.stop();
     await game.read();
     const before = game.lines.length;
     await game.reload();
@@ -151,7 +151,7 @@ test('after Başlat online, offline a reload and the player\'s acts start the ga
     assert.deepEqual((await game.allErrors()).filter(e => !e.includes('Failed to load resource')), []);
     await game.close();
   } finally {
-    site.close();
+    await site.close();
   }
 });
 
@@ -176,7 +176,7 @@ test('offline, a track the visit never fetched fails to open with its box, as a 
     await controlled(game);
     await untilKept(game, [track(facts().soundtrack.intro)]);
     assert.deepEqual(await kept(game, [track(facts().soundtrack.levels[0])]), [false]);
-    site.close();
+    await site.stop();
     await game.reload();
     await p.line(game, shown, {count: 2});
     await start(game);
@@ -187,7 +187,7 @@ test('offline, a track the visit never fetched fails to open with its box, as a 
     assert.deepEqual((await game.allErrors()).filter(e => !e.includes('Failed to load resource')), []);
     await game.close();
   } finally {
-    site.close();
+    await site.close();
   }
 });
 
