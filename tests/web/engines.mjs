@@ -45,9 +45,19 @@ export const Lacks = {
   fractionalScale: {webkit: 'GTK scales WebKitGTK\'s window by whole factors only (GDK_SCALE)'},
   // The network taken away from the page (navigator.onLine false).
   offline: {webkit: 'WebKitWebDriver cannot take the network away'},
+  // What the worker tests measure of the browser's storage.
+  storageEstimate: {webkit: 'WebKitGTK\'s MiniBrowser has no navigator.storage'},
+  // A worker that takes what the page fetched from the browser's HTTP cache.
+  sharedHttpCache: {webkit: 'WebKitGTK\'s worker fetches every file the page fetched once more from the server ' +
+                            '(the page\'s files, the intro and the row sound): a first visit costs them twice'},
   // A device scale changed under a running page.
   rescale: {webkit: 'GTK\'s scale of a WebKitGTK window is fixed when it opens (GDK_SCALE)'},
 };
+
+// Whether an error line is the network's own word for a fetch that failed (a server's 404, no
+// answer, a worker's fetch that failed), as each engine puts it, rather than the page's.
+export const isNetworkFailure = (text) =>
+  /Failed to load resource|net::ERR_|status of 404|A ServiceWorker passed an Error Response to FetchEvent\.respondWith\(\)/.test(text);
 
 // The skip option of node:test for a test that needs the named abilities: {skip: reason} in an
 // engine that lacks one, {} elsewhere.

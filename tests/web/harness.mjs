@@ -10,7 +10,7 @@ import path from 'node:path';
 
 import * as engines from './engines.mjs';
 
-export { engine, needs, has, StartSecond } from './engines.mjs';
+export { engine, needs, has, isNetworkFailure, StartSecond } from './engines.mjs';
 
 import { serve as serveFolder } from '../../tools/serve/serve.mjs';
 

@@ -147,8 +147,8 @@ test('after Başlat online, offline a reload and the player\'s acts start the ga
     await p.line(game, playing(facts().soundtrack.intro), {count: 2});
     await start(game);
     await p.line(game, playing(facts().soundtrack.levels[0]), {count: 2});
-    // The network's own lines for what the page asks of the server (Chromium's), and nothing else.
-    assert.deepEqual((await game.allErrors()).filter(e => !e.includes('Failed to load resource')), []);
+    // The network's own lines for what the page asks of the server (as each engine words them), and nothing else.
+    assert.deepEqual((await game.allErrors()).filter(e => !h.isNetworkFailure(e)), []);
     await game.close();
   } finally {
     await site.close();
@@ -184,7 +184,7 @@ test('offline, a track the visit never fetched fails to open with its box, as a 
     const boxes = (await h.windows(game)).filter(w => w.modal);
     assert.deepEqual(boxes.map(w => w.title), [facts().titles.application]);
     // The network's own line for the track the worker could not fetch is the only error.
-    assert.deepEqual((await game.allErrors()).filter(e => !e.includes('Failed to load resource')), []);
+    assert.deepEqual((await game.allErrors()).filter(e => !h.isNetworkFailure(e)), []);
     await game.close();
   } finally {
     await site.close();

@@ -61,8 +61,10 @@ async function controlledPage(url = server.url) {
 }
 
 // The page's uncaught errors (apart from the console's lines, where the network's failures are
-// among them; in WebKit the page's log, which has only the page's own).
-const pageErrors = async tab => (await tab.allErrors()).filter(e => !h.has('console') || e.startsWith('page: '));
+// among them; in WebKit the page's log, which has only the page's own), but the network's own
+// word for a fetch that failed (Firefox tells it as the page's).
+const pageErrors = async tab => (await tab.allErrors())
+  .filter(e => (!h.has('console') || e.startsWith('page: ')) && !h.isNetworkFailure(e));
 
 function cachedNames(tab) {
   return tab.evaluate(async () => {

@@ -251,7 +251,7 @@ async function start(game) {
   return told.exec(line)[1] ?? null;
 }
 
-const nothingElse = errors => errors.filter(e => !/Failed to load resource|net::ERR_/.test(e));
+const nothingElse = errors => errors.filter(e => !h.isNetworkFailure(e));
 
 // Runs `check(server, game)` on the game under the worker, served by a fault server of its own;
 // the page's only errors are the network's own lines for what failed.
@@ -284,8 +284,10 @@ for (const [fault, told] of [['random', /^not a playable MP3 file$/], ['truncate
       }
       assert.deepEqual(await keptNow(page, [level]), [false]);
       assert.equal(server.log.filter(a => a.path === level && a.method === 'GET').length, 1, 'asked for once');
-      const {usage} = await page.evaluate(() => navigator.storage.estimate());
-      assert.ok(usage < 16 << 20, `${usage} bytes stored`);
+      if (h.has('storageEstimate')) {
+        const {usage} = await page.evaluate(() => navigator.storage.estimate());
+        assert.ok(usage < 16 << 20, `${usage} bytes stored`);
+      }
 
       server.faults.clear();
       await page.reload();
@@ -375,7 +377,7 @@ test('storage cleared while the page runs: the page\'s files are kept again, and
     assert.equal((await startAgain(game)).reason, null);
   }));
 
-test('a first visit fetches each file from the server once', (t) =>
+test('a first visit fetches each file from the server once', h.needs('sharedHttpCache'), (t) =>
   withGame(async (server, game) => {
     await untilKept(game, [facts.soundtrack.intro, facts.soundtrack.row].map(track));
     const sent = new Map();
