@@ -366,6 +366,8 @@ test('a kept copy the page cannot play is dropped and fetched again, and nothing
 test('storage cleared while the page runs: the page\'s files are kept again, and an offline reload starts and plays', h.needs('cdp'), () =>
   withGame(async (server, game) => {
     const page = game;
+    // Nothing the worker is still keeping from the visit, that would come back into the cleared store.
+    await untilKept(page, [facts.soundtrack.intro, facts.soundtrack.row].map(track));
     const cdp = await game.cdp();
     await cdp.send('Storage.clearDataForOrigin', {origin: new URL(server.url).origin, storageTypes: 'cache_storage'});
     assert.deepEqual(await page.evaluate(() => caches.keys()), []);
