@@ -99,6 +99,18 @@ export function freePort() {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// The servers a test starts for its browsers (Xvfb, WebKitWebDriver, PulseAudio) end with the
+// test's process, however it ends short of a kill.
+const children = new Set();
+export function own(child) {
+  children.add(child);
+  child.once('exit', () => children.delete(child));
+  return child;
+}
+process.once('exit', () => {
+  for (const child of children) child.kill();
+});
+
 // The browsers' own paths: CHROMIUM, FIREFOX and MINIBROWSER override them.
 const paths = {
   chromium: () => process.env.CHROMIUM || findBinary(['chromium'], ['/usr/bin/chromium']),
@@ -410,8 +422,8 @@ export async function startXvfb(screen = '2000x1600x24') {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kolvain-xvfb-'));
   const displayFile = path.join(dir, 'display');
   const fd = fs.openSync(displayFile, 'w');
-  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', screen, '-nolisten', 'tcp', '-noreset'],
-                       {stdio: ['ignore', 'ignore', 'ignore', fd]});
+  const server = own(spawn('Xvfb', ['-displayfd', '3', '-screen', '0', screen, '-nolisten', 'tcp', '-noreset'],
+                           {stdio: ['ignore', 'ignore', 'ignore', fd]}));
   fs.closeSync(fd);
   for (let tries = 0; ; ++tries) {
     const text = fs.readFileSync(displayFile, 'utf8');
@@ -509,8 +521,8 @@ class WebKitPage extends Page {
 async function startWebKitDriver(env) {
   const port = await freePort();
   // KOLVAIN_WEBKIT_LOG=1 shows what the driver and MiniBrowser print.
-  const driver = spawn(findBinary(['WebKitWebDriver'], ['/usr/bin/WebKitWebDriver']), [`--port=${port}`],
-                       {env, stdio: process.env.KOLVAIN_WEBKIT_LOG ? ['ignore', 'inherit', 'inherit'] : 'ignore'});
+  const driver = own(spawn(findBinary(['WebKitWebDriver'], ['/usr/bin/WebKitWebDriver']), [`--port=${port}`],
+                           {env, stdio: process.env.KOLVAIN_WEBKIT_LOG ? ['ignore', 'inherit', 'inherit'] : 'ignore'}));
   const url = `http://127.0.0.1:${port}`;
   for (let tries = 0; ; ++tries) {
     try {

@@ -10,6 +10,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
+import { own } from './engines.mjs';
+
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 export async function startPulse() {
@@ -34,14 +36,14 @@ export async function startPulse() {
     dir,
     streams,
     async start() {
-      server = spawn('pulseaudio', ['-n', '--daemonize=no', '--system=no', '--use-pid-file=no', '--exit-idle-time=-1',
+      server = own(spawn('pulseaudio', ['-n', '--daemonize=no', '--system=no', '--use-pid-file=no', '--exit-idle-time=-1',
                                     '--disallow-exit', `--log-target=file:${path.join(dir, 'log')}`,
                                     '--load=module-null-sink',
                                     `--load=module-native-protocol-unix socket=${socket} auth-anonymous=1`],
                      {env: {PATH: process.env.PATH, HOME: path.join(dir, 'home'), XDG_RUNTIME_DIR: dir,
                             XDG_CONFIG_HOME: path.join(dir, 'home'), PULSE_RUNTIME_PATH: env.PULSE_RUNTIME_PATH,
                             PULSE_STATE_PATH: path.join(dir, 'state')},
-                      stdio: 'ignore'});
+                      stdio: 'ignore'}));
       for (let tries = 0; tries < 200; ++tries) {
         if (await streams() !== null) return;
         if (server.exitCode !== null) break;
