@@ -166,11 +166,14 @@ test('Start plays the first level\'s track, which starts over when it ends, Paus
   assert.deepEqual((await playing(page)).map((t) => t.replace(/^\.\//, '')), [track(facts.soundtrack.levels[0])]);
   // Played to its end, the level's track starts over at the next gravity step's music check.
   await page.waitFor(() => [...document.querySelectorAll('audio')].some((a) => !a.paused && Number.isFinite(a.duration)));
+  // Its end kept on the element when it comes: the music check may start it over before a look
+  // at the page sees it ended.
   await page.evaluate(() => {
     const level = [...document.querySelectorAll('audio')].find((a) => !a.paused);
+    level.addEventListener('ended', () => { level.kolvainEndedOnce = true; }, {once: true});
     level.currentTime = Math.max(0, level.duration - 0.2);
   });
-  await page.waitFor(() => [...document.querySelectorAll('audio')].some((a) => a.ended));
+  await page.waitFor(() => [...document.querySelectorAll('audio')].some((a) => a.kolvainEndedOnce));
   await page.waitFor(() => [...document.querySelectorAll('audio')]
     .some((a) => !a.paused && a.dataset.track.includes('muzik') && a.currentTime < a.duration / 2));
   assert.equal((await playing(page)).length, 1);
