@@ -2,12 +2,13 @@
 // device scale under the test's clock, the window's facts from kolvain-layout, the replay harness's
 // frames and logs (and the window-sized harness's, its frames as the window's paint box shows them),
 // and the paint box read off the canvas.
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
+
+import { serve as serveFolder } from '../../tools/serve/serve.mjs';
 
 function required(name) {
   const value = process.env[name];
@@ -41,33 +42,11 @@ export function stepOf(canvas, pixelsPerInch = 96) {
   throw new Error(`no quarter step lays the window out at ${canvas.width} x ${canvas.height}`);
 }
 
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = net.createServer();
-    probe.on('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const {port} = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
-
-// Serves the folder with Python's static server until close(); its address ends with '/'.
-export async function serve(root = site) {
-  const port = await freePort();
-  const server = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', String(port)],
-                       {cwd: root, stdio: 'ignore'});
-  const url = `http://127.0.0.1:${port}/`;
-  for (let tries = 0; ; ++tries) {
-    try {
-      await fetch(url, {method: 'HEAD'});
-      break;
-    } catch (e) {
-      if (tries > 100 || server.exitCode !== null) throw new Error(`the server for ${root} did not start`);
-      await new Promise((r) => setTimeout(r, 50));
-    }
-  }
-  return {url, close: () => server.kill()};
+// Serves the folder (the packaged site unless given) on 127.0.0.1 until close(); its address
+// ends with '/'. The server is tools/serve/serve.mjs's: its requests, faults, stop() and start()
+// come with it. Options go to that serve() (port, log).
+export function serve(root = site, options = {}) {
+  return serveFolder({...options, root});
 }
 
 // A copy of the site (links to its files) without the named ones: the server answers 404 for them.
@@ -277,6 +256,36 @@ export function boardCells(image, zoom, facts = layout(96)) {
     rows.push(row);
   }
   return rows;
+}
+
+// The characters both of the page's fonts have (the cut fonts the site carries, as its
+// kolvain-files list names them), as code points, read from their character maps by fontTools.
+let fontCharacters = null;
+export function pageFontCharacters() {
+  if (fontCharacters === null) {
+    const files = JSON.parse(/<script id="kolvain-files" type="application\/json">(.*?)<\/script>/
+      .exec(fs.readFileSync(path.join(site, 'index.html'), 'utf8'))[1]);
+    const read = 'import json, sys\nfrom fontTools.ttLib import TTFont\n' +
+                 'print(json.dumps([sorted(TTFont(f).getBestCmap()) for f in sys.argv[1:]]))';
+    const maps = JSON.parse(execFileSync(process.env.KOLVAIN_FONT_PYTHON || 'python3',
+      ['-c', read, path.join(site, files.font), path.join(site, files.fontRegular)], {encoding: 'utf8'}));
+    fontCharacters = new Set(maps[0].filter((c) => maps[1].includes(c)));
+  }
+  return fontCharacters;
+}
+
+// What of the text the game drew on the page (every label, caption and box so far) the page's
+// fonts would not draw: [{char, text, face}] for each character they lack or that went to
+// another face. Fails when nothing was drawn, as then it proves nothing.
+export async function drawnOutsidePageFont(page) {
+  const {drawn, family} = await page.evaluate(() => ({
+    drawn: [...(window.kolvainDrawn || new Map())].map(([char, d]) => ({char, text: d.text, face: d.face})),
+    family: window.Module && window.Module.kolvainFont,
+  }));
+  if (drawn.length === 0 || !family) throw new Error('the page drew no text in its font');
+  const have = pageFontCharacters();
+  return drawn.filter((d) => d.char.codePointAt(0) >= 0x20 &&
+                             (!have.has(d.char.codePointAt(0)) || !d.face.startsWith(`"${family}"`)));
 }
 
 // The game's timers step by step: both are due in phase with the clock's start (the stars every
