@@ -136,6 +136,11 @@ const chromiumArgs = ['--disable-gpu', '--disable-background-networking', '--dis
 //                    server their media fail, as on a machine without a sound card); Chromium
 //                    plays into its own stand-in output.
 //   env              further variables for the browser's processes.
+//   screen           Chromium only: {scale, width, height}, the browser's own screen of that device
+//                    scale and its window of that size in CSS pixels, as on a real display, rather
+//                    than a page's emulated scale: Chromium lays a page out in device pixels only
+//                    then, so what the screen shows of a page is only then what a display at that
+//                    scale shows.
 export async function launch(name = engine, options = {}) {
   const launchers = {chromium: launchChromium, firefox: launchFirefox, webkit: launchWebKit};
   if (!launchers[name]) throw new Error(`no engine ${name}`);
@@ -301,13 +306,15 @@ class ChromiumPage extends DriverPage {
   }
 }
 
-async function launchChromium({gestureForSound = false, touch = false, persistent = false, env} = {}) {
+async function launchChromium({gestureForSound = false, touch = false, persistent = false, env, screen = null} = {}) {
   const {chromium} = await import('playwright-core');
   const args = [...chromiumArgs];
   if (!gestureForSound) args.push('--autoplay-policy=no-user-gesture-required');
+  if (screen) args.push(`--force-device-scale-factor=${screen.scale}`, `--window-size=${screen.width},${screen.height}`);
   const executablePath = paths.chromium();
   const launchEnv = env && Object.keys(env).length ? {...process.env, ...env} : undefined;
-  const contextOptions = ({scale = 1, viewport = {width: 1400, height: 1000}}) =>
+  // On a browser of a screen, the page takes the window's size and the screen's scale.
+  const contextOptions = ({scale = 1, viewport = {width: 1400, height: 1000}}) => screen ? {viewport: null} :
     ({deviceScaleFactor: scale, viewport, ...(touch ? {isMobile: true, hasTouch: true} : {})});
   const open = async (context, page, url, {clock = false}) => {
     const opened = new ChromiumPage(context, page);

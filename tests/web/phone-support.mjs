@@ -65,24 +65,26 @@ export const Sideways = {width: 844, height: 390};
 export const Upright = {width: 390, height: 844};
 export const PhoneScale = 3;
 
-// Opens the page on a phone's screen (touch, device scale 3) in a browser launched with touch
-// (launch({touch: true})): the page's `lines` and `errors` as engines.mjs keeps them. With clock
+// Opens the page on a phone's screen (touch, device scale 3 unless given) in a browser launched with
+// touch (launch({touch: true})): the page's `lines` and `errors` as engines.mjs keeps them. With clock
 // (Chromium), the page's timers are the test's.
-export function openPhone(browser, url, {viewport = Sideways, clock = false} = {}) {
-  return browser.open(url, {viewport, scale: PhoneScale, clock});
+export function openPhone(browser, url, {viewport = Sideways, scale = PhoneScale, clock = false} = {}) {
+  return browser.open(url, {viewport, scale, clock});
 }
 
 // Waits for the n-th console line that passes the test, reading nothing of the page (so that no
 // gesture is made for it).
 export const line = (game, test, options) => game.line(test, options);
 
-// The main window's canvas and frame, the stage's room, the page's scroll sizes, and the touch
-// controls, as the page lays them out (CSS pixels, but the canvas's own size in device pixels).
+// The main window's canvas and frame, the stage's room (inside its padding, less the line under
+// the window), the line, the page's scroll sizes, and the touch controls, as the page lays them
+// out (CSS pixels, but the canvas's own size in device pixels).
 export function pageLayout(page) {
   return page.evaluate(() => {
     const frame = document.querySelector('.kolvain-window');
     const canvas = frame.querySelector('canvas');
     const stage = document.getElementById('kolvain-stage');
+    const bar = document.getElementById('kolvain-bar');
     const style = getComputedStyle(stage);
     const rect = element => element.getBoundingClientRect().toJSON();
     return {
@@ -91,7 +93,9 @@ export function pageLayout(page) {
       chrome: {width: frame.offsetWidth - canvas.offsetWidth, height: frame.offsetHeight - canvas.offsetHeight},
       transform: frame.style.transform,
       room: {width: stage.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight),
-             height: stage.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom)},
+             height: stage.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom) - bar.offsetHeight},
+      bar: rect(bar),
+      hint: document.getElementById('kolvain-hint').innerText,
       scroll: {width: document.documentElement.scrollWidth, height: document.documentElement.scrollHeight,
                clientWidth: document.documentElement.clientWidth, clientHeight: document.documentElement.clientHeight},
       keys: [...document.querySelectorAll('.kolvain-touch-key')].map(key => ({

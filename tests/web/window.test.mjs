@@ -127,7 +127,8 @@ test('a device scale changed while the game runs lays the window out anew, and c
   const face = await buttonFace(game, 'SpeedButton1', 1);
   const after = h.layout(192);
   // As a browser zoom does: the ratio doubles and the viewport's CSS size halves, in one change.
-  await game.emulate({width: 700, height: 500, scale: 2});
+  // A page of 700 x 550 CSS pixels, where the window at 2x, its frame and the line under it fit.
+  await game.emulate({width: 700, height: 550, scale: 2});
   await game.waitFor((width) => document.querySelector('.kolvain-client').width === width, after.client.width);
   const [main] = await h.windows(game);
   assert.deepEqual([main.width, main.height], [after.client.width, after.client.height]);
