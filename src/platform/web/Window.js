@@ -223,6 +223,8 @@ mergeInto(LibraryManager.library, {
     w.frame.style.visibility = '';
     KVWindows.focus();
     window.kolvainHooks.windowShown(w.title);
+    const shown = Module['kolvainShown'];
+    if (shown) shown();
     KVEvents.push({type: document.hidden ? KVEvents.kind.Hidden : KVEvents.kind.Shown, window: id});
   },
 

@@ -64,6 +64,7 @@
   // Set by the page's other scripts, read by the back end:
   //   window.kolvainFit        fit.js: the scale that fits the main window to a small screen.
   //   Module.kolvainFont       the loader: the CSS family of the page's own font.
+  //   Module.kolvainShown      the loader: called as a window is shown (the first gives it the page).
   //   Module.kolvainEnded      the loader: called once the program has closed its display.
   // Set and read by the tests alone, never by the page (names kept free for them):
   //   window.kolvainPuts, window.kolvainWhole (putImageData calls counted), window.kolvainKeys
