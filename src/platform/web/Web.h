@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -62,13 +63,15 @@ struct NativeWindow::Impl {
     int width = 0; // the picture's size: the canvas's backing store, in device pixels
     int height = 0;
     // The picture the toolkit composes into (a PixelBuffer's 0x00RRGGBB), and its copy in the
-    // byte order of the canvas's ImageData (R, G, B, A), of which the changed parts go on the canvas.
+    // byte order of the canvas's ImageData (R, G, B, A in memory), of which the changed parts go
+    // on the canvas.
     std::vector<std::uint32_t> pixels;
-    std::vector<std::uint8_t> rgba;
+    std::vector<std::uint32_t> rgba;
+    std::vector<TRect> merged; // the parts of the last frame put, merged
 
     void Allocate(int newWidth, int newHeight);
-    // Converts the part of the picture into the canvas's order and puts it on the canvas.
-    void Put(const PixelBuffer& picture, TRect part) noexcept;
+    // Converts the parts of the picture into the canvas's order and puts them on the canvas.
+    void Put(const PixelBuffer& picture, std::span<const TRect> parts);
 };
 
 } // namespace kolvain::platform

@@ -7,7 +7,8 @@
 mergeInto(LibraryManager.library, {
   $KVWindows__deps: ['$KVEvents'],
   $KVWindows: {
-    windows: null, // id -> {id, owner, frame, modal, canvas, context, width, height, shown, title}
+    windows: null, // id -> {id, owner, frame, modal, canvas, context, width, height, shown, title}, and
+                   // the ImageData Present.js keeps over the picture (image, imageAt)
     stage: null,
     perInch: 0, // the pixels per inch at one device pixel a CSS pixel, as the program hands it over
     ppi: 0,
