@@ -28,6 +28,12 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // A file the page could not play: the page's worker, if it kept it, fetches it again
+    // (offline.js, which a page opened from a file has not).
+    dropKept: function(path) {
+      if (typeof window.kolvainDropKept === 'function') window.kolvainDropKept(path);
+    },
+
     fetch: async function(path) {
       if (typeof Audio === 'undefined') {
         KVTracks.error = 'no sound device (this browser has no audio player)';
@@ -43,7 +49,8 @@ mergeInto(LibraryManager.library, {
         }
         bytes = new Uint8Array(await response.arrayBuffer());
       } catch (e) {
-        KVTracks.error = 'it cannot be fetched (' + (e && e.message ? e.message : e) + ')';
+        // A fetch fails only as the network does (the page's worker makes up no answer).
+        KVTracks.error = navigator.onLine === false ? 'the page is offline' : 'the network failed';
         return 0;
       }
       const id = KVTracks.next++;
@@ -86,14 +93,20 @@ mergeInto(LibraryManager.library, {
     t.bytes = null; // the player's now
     t.audio = audio;
     audio.addEventListener('ended', function() { t.ended = true; t.wanted = false; });
-    audio.addEventListener('error', function() { t.broken = true; });
+    audio.addEventListener('error', function() {
+      t.broken = true;
+      KVTracks.dropKept(t.path);
+    });
     audio.addEventListener('playing', function() { window.kolvainHooks.playing(t.path); });
     document.body.appendChild(audio);
     KVAudio.whenGesture(KVTracks.released);
   },
 
+  kolvain_web_track_cannot_open__deps: ['$KVTracks'],
   kolvain_web_track_cannot_open: function(url, reason) {
     window.kolvainHooks.cannotOpen(UTF8ToString(url), UTF8ToString(reason));
+    // Its bytes may be a copy the page's worker kept (no MP3 after all): it fetches them again.
+    KVTracks.dropKept(UTF8ToString(url));
   },
 
   kolvain_web_track_play__deps: ['$KVTracks'],
