@@ -21,8 +21,7 @@ layout=${KOLVAIN_LAYOUT:-build-web/native/kolvain-layout}
 [[ -x $layout ]] || fail "no $layout (KOLVAIN_LAYOUT): it says where Start is"
 
 work=$(mktemp -d)
-server=
-trap '[[ -n $server ]] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 cp -r "$site" "$work/site"
 cp bench/web/floor.html "$work/site/"
 "$layout" 96 > "$work/layout.json"
@@ -31,16 +30,8 @@ bytes() { cat "$@" | wc -c; }
 gzipped() { cat "$@" | gzip -9n | wc -c; }
 program=("$site"/kolvain.*.js "$site"/kolvain.*.wasm)
 
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server --bind 127.0.0.1 --directory "$work/site" "$port" > /dev/null 2>&1 &
-server=$!
-for _ in $(seq 100); do
-  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/floor.html')" 2>/dev/null && break
-  sleep 0.1
-done
-
-node bench/web/measure.mjs "http://127.0.0.1:$port" "$work/site" "$runs" "$work/layout.json" > "$work/figures.json"
-python3 - "$work/figures.json" "$(bytes "${program[@]}")" "$(gzipped "${program[@]}")" "$runs" <<'EOF2'
+node bench/web/measure.mjs "$work/site" "$runs" "$work/layout.json" > "$work/figures.json"
+python3 - "$work/figures.json" "$(bytes "${program[@]}")" "$(gzipped "${program[@]}")" "$runs" <<'EOF'
 import json, sys
 f = json.load(open(sys.argv[1]))
 program, program_gz, runs = map(int, sys.argv[2:])
@@ -63,4 +54,4 @@ line('renderer CPU over 20 s of steady play', f['game_cpu'], f['floor_cpu'], lam
 line('JS heap after it', f['game_heap'], f['floor_heap'], kib, 1.5)
 line('renderer private memory after it', f['game_memory'], f['floor_memory'], mib)
 print(f'WebAssembly memory (reserved, touched or not): {mib(f["game_wasm"])}')
-EOF2
+EOF

@@ -1,6 +1,7 @@
 // One batch of bench/web.sh: the page and its floor in headless Chromium, RUNS runs of each,
 // interleaved, each in a fresh browser context (no cache); prints the medians as JSON.
-//   node bench/web/measure.mjs URL_OF_SITE SITE_FOLDER RUNS LAYOUT_JSON
+//   node bench/web/measure.mjs SITE_FOLDER RUNS LAYOUT_JSON
+// The folder is served by the project's local server (tools/serve).
 // Per run of each: the time from the navigation's start to the first picture on a canvas, on the
 // machine's own link and on an emulated 4G one; the bytes fetched before that first picture (the
 // document and every file that had come, from the browser's timing of them) and gzipped; and over
@@ -11,10 +12,14 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 
+import { serve } from '../../tools/serve/serve.mjs';
+
 import { Links, busiest, emulateLink, firstPicture, launch, privateMemory, renderers, session, until, value,
          watchFirstPicture } from './page.mjs';
 
-const [site, folder, runsArg, layoutFile] = process.argv.slice(2);
+const [folder, runsArg, layoutFile] = process.argv.slice(2);
+const server = await serve({ root: folder });
+const site = server.url.replace(/\/$/, '');
 const runs = Number(runsArg);
 const layout = JSON.parse(readFileSync(layoutFile, 'utf8'));
 // The floor draws in the page's own fonts, as its list names them.
@@ -89,6 +94,7 @@ for (let i = 0; i < runs; ++i) {
   for (const kind of ['game', 'floor']) results[kind][i].first4g = await firstOn(kind, Links['4g']);
 }
 await browser.close();
+await server.close();
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
