@@ -34,7 +34,11 @@ const browser = await launch();
 const browserSession = await browser.newBrowserCDPSession();
 
 async function open(kind, link) {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, deviceScaleFactor: 1 });
+  // No service worker: a first visit's, installed while the page loads, would fetch what the page
+  // fetches next past the emulated link (the browser emulates it for the page alone), and the
+  // offline machinery is bench/web-offline.sh's to measure.
+  const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, deviceScaleFactor: 1,
+                                             serviceWorkers: 'block' });
   await context.addInitScript(watchFirstPicture);
   const page = await context.newPage();
   if (link) await emulateLink(context, page, link);

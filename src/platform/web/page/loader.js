@@ -174,13 +174,13 @@
   }
 
   // The program's WebAssembly compiled as its bytes stream in (the type said here, whatever a
-  // server calls it), or, where the browser cannot, once they are all in.
-  async function compile(body, imports) {
+  // server calls it), or, where the browser cannot, once they are all in; from the moment they
+  // start to come, while the program's script is still on its way.
+  async function compile(body) {
     const response = new Response(body, {headers: {'Content-Type': 'application/wasm'}});
     try {
-      if (typeof WebAssembly.instantiateStreaming === 'function')
-        return await WebAssembly.instantiateStreaming(response, imports);
-      return await WebAssembly.instantiate(await response.arrayBuffer(), imports);
+      if (typeof WebAssembly.compileStreaming === 'function') return await WebAssembly.compileStreaming(response);
+      return await WebAssembly.compile(await response.arrayBuffer());
     } catch (e) {
       if (e instanceof TypeError) throw ['The program cannot be fetched from the server (' + files.wasm + ').'];
       throw ['The program ' + files.wasm + ' cannot run here (' + (e && e.message ? e.message : e) + ').'];
@@ -206,7 +206,7 @@
       fetch(files.list).then(function (r) { return r.ok ? r.json() : null; })
         .then(function (listing) { if (listing) progress.list(listing); }, function () {});
     }
-    const program = fetchCounted(files.wasm, 'The program');
+    const program = fetchCounted(files.wasm, 'The program').then(compile);
     const fonts = Promise.all([[files.font, 'bold'], [files.fontRegular, 'normal']]
       .filter(function (f) { return f[0]; })
       .map(function (f) { return loadFont(f[0], f[1]); }));
@@ -236,12 +236,16 @@
       onAbort: function (what) {
         fail(['The program stopped unexpectedly (' + what + ').']);
       },
-      // The WebAssembly the loader is fetching, compiled as it comes; the program starts once
-      // the fonts are in too, so that its first text is drawn in them.
+      // The WebAssembly the loader compiles as it comes; the program starts once the fonts are
+      // in too, so that its first text is drawn in them.
       instantiateWasm: function (imports, receive) {
-        Promise.all([program.then(function (body) { return compile(body, imports); }), fonts])
+        Promise.all([program, fonts])
           .then(function (done) {
-            if (!ended) receive(done[0].instance, done[0].module);
+            return WebAssembly.instantiate(done[0], imports).then(function (instance) {
+              if (!ended) receive(instance, done[0]);
+            }, function (e) {
+              throw ['The program ' + files.wasm + ' cannot run here (' + (e && e.message ? e.message : e) + ').'];
+            });
           })
           .catch(failed);
         return {};
