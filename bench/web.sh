@@ -8,7 +8,8 @@
 # playfield at 20 Hz and playing the same MP3); then the renderer's private memory (its resident
 # anonymous pages: reserved WebAssembly memory it never touched is not in it) and the JavaScript
 # heap after a collection. Medians of RUNS (7) runs of each, interleaved in one batch, as ratios,
-# beside the goals.
+# beside the goals; and the game's WebAssembly memory at device scales 1, 2 and 3. Service workers
+# are kept out (bench/web-offline.sh measures the page with its own).
 #   bench/web.sh [SITE [RUNS]]    SITE: dist/kolvain-VERSION-web (scripts/package-web writes it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -53,5 +54,6 @@ line('first picture on 4G (9 Mbit/s, 60 ms)', f['game_first4g'], f['floor_first4
 line('renderer CPU over 20 s of steady play', f['game_cpu'], f['floor_cpu'], lambda v: f'{v:.2f} s', 1.0)
 line('JS heap after it', f['game_heap'], f['floor_heap'], kib, 1.5)
 line('renderer private memory after it', f['game_memory'], f['floor_memory'], mib)
-print(f'WebAssembly memory (reserved, touched or not): {mib(f["game_wasm"])}')
+print(f'WebAssembly memory (reserved, touched or not): {mib(f["game_wasm"])}; with the window up at device scale '
+      + ', '.join(f'{scale}: {mib(size)}' for scale, size in f['wasm_at'].items()))
 EOF

@@ -8,6 +8,7 @@
 // steady play (the game from 3 s after a click on Start, the floor from 3 s after its music
 // starts: the same first level's track, the floor repainting its playfield at 20 Hz) the
 // renderer's CPU time for 20 s, then its private memory and the JavaScript heap after a collection.
+// Once, last: the game's WebAssembly memory with its window up at device scales 1, 2 and 3.
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -33,11 +34,11 @@ const Window = 20000;
 const browser = await launch();
 const browserSession = await browser.newBrowserCDPSession();
 
-async function open(kind, link) {
+async function open(kind, link, scale = 1) {
   // No service worker: a first visit's, installed while the page loads, would fetch what the page
   // fetches next past the emulated link (the browser emulates it for the page alone), and the
   // offline machinery is bench/web-offline.sh's to measure.
-  const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, deviceScaleFactor: 1,
+  const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, deviceScaleFactor: scale,
                                              serviceWorkers: 'block' });
   await context.addInitScript(watchFirstPicture);
   const page = await context.newPage();
@@ -92,11 +93,24 @@ async function firstOn(kind, link) {
   return first;
 }
 
+// The game's WebAssembly memory once its window is up, at device scales 1, 2 and 3: what it starts
+// with, and what it has grown to for a larger window.
+async function wasmAt(scale) {
+  const { context, page } = await open('game', null, scale);
+  const cdp = await session(page);
+  await page.waitForTimeout(1000);
+  const bytes = await value(cdp, 'Module.HEAPU8.length');
+  await context.close();
+  return bytes;
+}
+
 const results = { game: [], floor: [] };
 for (let i = 0; i < runs; ++i) {
   for (const kind of ['game', 'floor']) results[kind].push(await play(kind));
   for (const kind of ['game', 'floor']) results[kind][i].first4g = await firstOn(kind, Links['4g']);
 }
+const memoryAt = {};
+for (const scale of [1, 2, 3]) memoryAt[scale] = await wasmAt(scale);
 await browser.close();
 await server.close();
 
@@ -108,4 +122,5 @@ const out = {};
 for (const kind of ['game', 'floor'])
   for (const key of ['first', 'first4g', 'bytes', 'gzipped', 'cpu', 'heap', 'memory', 'wasm'])
     out[`${kind}_${key}`] = median(results[kind].map((r) => r[key]));
+out.wasm_at = memoryAt;
 console.log(JSON.stringify(out));
