@@ -36,6 +36,7 @@ bool Take(Event& event, bool& any)
         event.type = Event::Type::ScaleChanged;
         event.pixelsPerInch = fields[4];
         return true;
+    case PageEvent::RoomChanged: event.type = Event::Type::RoomChanged; return true;
     }
     return false;
 }

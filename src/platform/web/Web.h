@@ -25,13 +25,14 @@ enum class PageEvent : int {
     MouseMove = 7,
     ScaleChanged = 8,
     Exposed = 9,
+    RoomChanged = 10,
 };
 
 struct PageEventName {
     const char* name; // the page's own name for it (Events.js: KVEvents.kind.Close...)
     PageEvent event;
 };
-inline constexpr std::array<PageEventName, 9> PageEventNames{{
+inline constexpr std::array<PageEventName, 10> PageEventNames{{
     {"Close", PageEvent::Close},
     {"Hidden", PageEvent::Hidden},
     {"Shown", PageEvent::Shown},
@@ -41,6 +42,7 @@ inline constexpr std::array<PageEventName, 9> PageEventNames{{
     {"MouseMove", PageEvent::MouseMove},
     {"ScaleChanged", PageEvent::ScaleChanged},
     {"Exposed", PageEvent::Exposed},
+    {"RoomChanged", PageEvent::RoomChanged},
 }};
 
 // The desktop's pixels per inch at one device pixel a CSS pixel: the page's 1x.
