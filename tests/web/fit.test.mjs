@@ -230,8 +230,10 @@ test('where the browser has no full screen there is no button for it', async () 
   await game.page.reload();
   await h.mainShown(game);
   assert.equal(await game.page.locator('#kolvain-fullscreen').isVisible(), false);
-  assert.equal(await game.page.evaluate(() => document.getElementById('kolvain-bar').offsetHeight), 0,
-               'the line under the window, empty, takes no room');
+  // On a desktop the line holds the keys alone: no more room than their line's.
+  const heights = await game.page.evaluate(() => ({bar: document.getElementById('kolvain-bar').offsetHeight,
+                                                   hint: document.getElementById('kolvain-hint').offsetHeight}));
+  assert.equal(heights.bar, heights.hint, 'the line under the window takes no room for a button it has not');
   await game.context.close();
 });
 
