@@ -211,8 +211,8 @@ test('the worker reads a huge answer no further than the listed size, and hands 
 async function controlledGame(server) {
   const game = await h.openGame(browser, server.url);
   await h.mainShown(game);
-  await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, {timeout: 30000});
-  await untilKept(game.page, pageFiles);
+  await game.waitFor(() => navigator.serviceWorker.controller !== null, null, {timeout: 30000});
+  await untilKept(game, pageFiles);
   return game;
 }
 
@@ -243,14 +243,15 @@ const mainShownAgain = game => h.consoleLine(game, (l, i) => l === `kolvain: win
 // Başlat, and what became of the level's track: the reason it could not be opened, or null
 // when it plays.
 async function start(game) {
+  await game.read();
   const before = game.lines.length;
-  await h.clickButton(game.page, 'SpeedButton1');
+  await h.clickButton(game, 'SpeedButton1');
   const told = new RegExp(`^kolvain: (?:cannot open (?:\\./)?${level.replace(/\./g, '\\.')}: (.*)|playing (?:\\./)?${level.replace(/\./g, '\\.')})$`);
   const line = await h.consoleLine(game, (l, i) => i >= before && told.test(l), 30000);
   return told.exec(line)[1] ?? null;
 }
 
-const nothingElse = errors => errors.filter(e => !/Failed to load resource|net::ERR_/.test(e));
+const nothingElse = errors => errors.filter(e => !h.isNetworkFailure(e));
 
 // Runs `check(server, game)` on the game under the worker, served by a fault server of its own;
 // the page's only errors are the network's own lines for what failed.
@@ -259,8 +260,8 @@ async function withGame(check) {
   try {
     const game = await controlledGame(server);
     await check(server, game);
-    assert.deepEqual(nothingElse(game.errors), []);
-    await game.context.close();
+    assert.deepEqual(nothingElse(await game.allErrors()), []);
+    await game.close();
   } finally {
     await server.close();
   }
@@ -271,7 +272,7 @@ for (const [fault, told] of [['random', /^not a playable MP3 file$/], ['truncate
                              [500, /^the server answered 500 \(Internal Server Error\)$/], ['cut', /^the network failed$/]]) {
   test(`a ${fault} answer for the level's track is never kept: mended, a reload and Başlat play the track`, () =>
     withGame(async (server, game) => {
-      const {page} = game;
+      const page = game;
       server.faults.set(level, fault);
       const reason = await start(game);
       if (told === null) {
@@ -283,8 +284,10 @@ for (const [fault, told] of [['random', /^not a playable MP3 file$/], ['truncate
       }
       assert.deepEqual(await keptNow(page, [level]), [false]);
       assert.equal(server.log.filter(a => a.path === level && a.method === 'GET').length, 1, 'asked for once');
-      const {usage} = await page.evaluate(() => navigator.storage.estimate());
-      assert.ok(usage < 16 << 20, `${usage} bytes stored`);
+      if (h.has('storageEstimate')) {
+        const {usage} = await page.evaluate(() => navigator.storage.estimate());
+        assert.ok(usage < 16 << 20, `${usage} bytes stored`);
+      }
 
       server.faults.clear();
       await page.reload();
@@ -297,8 +300,9 @@ for (const [fault, told] of [['random', /^not a playable MP3 file$/], ['truncate
 
 // A fresh start of the page (from what the worker kept), and Başlat.
 async function startAgain(game) {
+  await game.read();
   const before = game.lines.length;
-  await game.page.reload();
+  await game.reload();
   await h.consoleLine(game, (l, i) => i >= before && l === `kolvain: window ${facts.titles.window}`);
   return {reason: await start(game), before};
 }
@@ -308,7 +312,7 @@ test('where the worker\'s fetch fails, the box tells the network\'s failure: a s
     const told = async () => {
       const {reason, before} = await startAgain(game);
       await boxShown(game, before);
-      assert.deepEqual(await h.drawnOutsidePageFont(game.page), []);
+      assert.deepEqual(await h.drawnOutsidePageFont(game), []);
       return reason;
     };
     await server.stop();
@@ -317,16 +321,20 @@ test('where the worker\'s fetch fails, the box tells the network\'s failure: a s
     server.faults.set(level, 'redirect');
     assert.equal(await told(), 'the network failed');
     server.faults.clear();
-    await game.context.setOffline(true);
-    // The server away too, so that no answer comes whenever the browser's emulation reaches the worker.
-    await server.stop();
-    assert.equal(await told(), 'the page is offline');
+    // No network, where the engine's driver can take it away.
+    if (h.has('offline')) {
+      await game.setOffline(true);
+      // The server away too, so that no answer comes whenever the browser's emulation reaches the worker.
+      await server.stop();
+      assert.equal(await told(), 'the page is offline');
+    }
+    await game.read();
     assert.ok(!game.lines.some(l => /answered/.test(l)), game.lines.join('\n'));
   }));
 
 test('a kept copy the page cannot play is dropped and fetched again, and nothing off the list is kept', () =>
   withGame(async (server, game) => {
-    const {page} = game;
+    const page = game;
     // The level's track kept, then its copy spoilt (as a damaged store would have it).
     assert.equal(await page.evaluate(name => fetch(name).then(r => r.status), level), 200);
     await untilKept(page, [level]);
@@ -355,23 +363,25 @@ test('a kept copy the page cannot play is dropped and fetched again, and nothing
     assert.deepEqual(await keptNow(page, ['res/muzik99.mp3']), [false]);
   }));
 
-test('storage cleared while the page runs: the page\'s files are kept again, and an offline reload starts and plays', () =>
+test('storage cleared while the page runs: the page\'s files are kept again, and an offline reload starts and plays', h.needs('cdp'), () =>
   withGame(async (server, game) => {
-    const {page} = game;
-    const cdp = await game.context.newCDPSession(page);
+    const page = game;
+    // Nothing the worker is still keeping from the visit, that would come back into the cleared store.
+    await untilKept(page, [facts.soundtrack.intro, facts.soundtrack.row].map(track));
+    const cdp = await game.cdp();
     await cdp.send('Storage.clearDataForOrigin', {origin: new URL(server.url).origin, storageTypes: 'cache_storage'});
     assert.deepEqual(await page.evaluate(() => caches.keys()), []);
     assert.equal(await start(game), null);
     // The page's files and every track the page has heard: the intro and the row sound fetched
     // before the storage went, the level's track after.
     await untilKept(page, [...pageFiles, ...[facts.soundtrack.intro, facts.soundtrack.row].map(track), level]);
-    await game.context.setOffline(true);
+    await game.setOffline(true);
     assert.equal((await startAgain(game)).reason, null);
   }));
 
-test('a first visit fetches each file from the server once', (t) =>
+test('a first visit fetches each file from the server once', h.needs('sharedHttpCache'), (t) =>
   withGame(async (server, game) => {
-    await untilKept(game.page, [facts.soundtrack.intro, facts.soundtrack.row].map(track));
+    await untilKept(game, [facts.soundtrack.intro, facts.soundtrack.row].map(track));
     const sent = new Map();
     for (const answer of server.log.filter(a => a.method === 'GET' && a.bytes > 0))
       sent.set(answer.path, [...(sent.get(answer.path) || []), answer.bytes]);
