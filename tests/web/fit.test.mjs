@@ -275,7 +275,7 @@ test('on a desktop the line under the window gives the arrow keys in the system\
   assert.ok(under.visible && under.line.bottom <= squeezed.page.height + 0.01, JSON.stringify(under));
 
   // Under a finger the line says nothing of the keys.
-  const phone = await p.openPhone(browser, server.url, {viewport: p.Upright});
+  const phone = await p.openPhone(tabletBrowser, server.url, {viewport: p.Upright});
   await h.mainShown(phone);
   assert.equal(await phone.page.evaluate(() => document.querySelector('#kolvain-hint > .kolvain-keys').checkVisibility()), false);
   assert.deepEqual(game.errors, []);

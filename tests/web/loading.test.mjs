@@ -1,4 +1,4 @@
-// A player's first visit, on a phone's 3G link (emulated by the browser: 1.6 Mbit/s, 150 ms): what
+// A player's first visit, on a phone's 3G link (emulated by Chromium: 1.6 Mbit/s, 150 ms): what
 // the first picture needs asked for at once and each file once, no check of the server before,
 // a progress bar that counts their bytes against the site's list and gives way to the game, the
 // first picture within 3.5 s and at most 420 KiB fetched before it.
@@ -48,7 +48,9 @@ function watchLoading() {
 
 test('on a phone\'s 3G link the first picture comes within 3.5 s, after a progress bar that moved, with at most 420 KiB fetched before it', async () => {
   const server = await h.serve();
-  const context = await browser.newContext({viewport: {width: 1400, height: 1000}});
+  // Playwright's own context: the page is watched from its start and its network emulated through
+  // Chromium's DevTools.
+  const context = await browser.native.newContext({viewport: {width: 1400, height: 1000}});
   try {
     await context.addInitScript(watchLoading);
     const page = await context.newPage();

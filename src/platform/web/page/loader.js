@@ -78,11 +78,18 @@
     return status >= 400 ? what + ' could not be fetched: the server answered ' + status + ' for ' + url + '.' : null;
   }
 
-  // The answer the page had for a file it fetched, as the browser's timing of it says (0 where
-  // the browser does not say).
-  function status(url) {
+  // The server's answer for a file the page fetched (its timing entry, or null): as the browser's
+  // timing of it says where the browser says it (responseStatus), else asked of the server once
+  // more, without the file's bytes (HEAD); 0 where neither tells.
+  function answer(url, entry) {
+    if (entry && entry.responseStatus) return Promise.resolve(entry.responseStatus);
+    return fetch(url, {method: 'HEAD', cache: 'no-store'})
+      .then(function (response) { return response.status; }, function () { return 0; });
+  }
+
+  function timing(url) {
     const entries = performance.getEntriesByName(new URL(url, location.href).href);
-    return entries.length > 0 && entries[entries.length - 1].responseStatus || 0;
+    return entries.length > 0 ? entries[entries.length - 1] : null;
   }
 
   // The progress bar: the bytes come of the files the first picture needs, of their sizes in the
@@ -113,8 +120,8 @@
 
     // A file come whole, its bytes counted at once (the program's script).
     whole: function (url) {
-      const entries = performance.getEntriesByName(new URL(url, location.href).href);
-      const size = progress.size(url) || (entries.length > 0 ? entries[entries.length - 1].decodedBodySize : 0);
+      const entry = timing(url);
+      const size = progress.size(url) || (entry ? entry.decodedBodySize : 0);
       progress.come.set(url, size);
       progress.update();
     },
@@ -215,13 +222,17 @@
     progress.update();
 
     // The intro's answer, as the browser's timing of the page's fetches tells it: a soundtrack the
-    // server has not got is said on the page, as the program's other files are.
+    // server has not got is said on the page, as the program's other files are. Where the browser
+    // tells no status, only an answer of another size than the listed file's is asked about.
     if (files.soundtrack && typeof PerformanceObserver === 'function') {
       const intro = new URL(files.soundtrack, location.href).href;
       new PerformanceObserver(function (list) {
         for (const entry of list.getEntriesByName(intro)) {
-          const refusal = refused('The soundtrack', files.soundtrack, entry.responseStatus || 0);
-          if (refusal && /not found/.test(refusal)) fail([refusal]);
+          if (!entry.responseStatus && entry.decodedBodySize > 0 && entry.decodedBodySize === progress.size(files.soundtrack))
+            continue;
+          answer(files.soundtrack, entry).then(function (status) {
+            if (status === 404 || status === 410) fail([refused('The soundtrack', files.soundtrack, status)]);
+          });
         }
       }).observe({type: 'resource', buffered: true});
     }
@@ -255,7 +266,9 @@
     script.src = files.js;
     script.onload = function () { progress.whole(files.js); };
     script.onerror = function () {
-      fail([refused('The program', files.js, status(files.js)) || 'The program ' + files.js + ' could not be loaded.']);
+      answer(files.js, timing(files.js)).then(function (status) {
+        fail([refused('The program', files.js, status) || 'The program ' + files.js + ' could not be loaded.']);
+      });
     };
     document.body.appendChild(script);
   }
