@@ -65,6 +65,10 @@ struct Event {
         // until then. Optional: a back end whose windows keep the desktop's one scale
         // never sends it.
         ScaleChanged,
+        // A music track whose file came after its open cannot be played after all
+        // (Audio.h's OpenTrack): the track that says so is NotOpen now, and its
+        // TakeFailure tells why. Sent only by a back end whose files come late.
+        TrackFailed,
     };
     Type type = Type::Quit;
     std::uint32_t window = 0;

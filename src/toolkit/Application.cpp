@@ -9,6 +9,7 @@
 #include "platform/Audio.h"
 #include "platform/Display.h"
 #include "platform/Text.h"
+#include "toolkit/MediaPlayer.h"
 
 namespace kolvain {
 
@@ -94,6 +95,17 @@ struct TApplication::Events {
         case Type::ScaleChanged:
             if (form != nullptr) {
                 app.Protect([&] { form->ChangeScale(event.pixelsPerInch); });
+            }
+            break;
+        case Type::TrackFailed:
+            // A file that came late is no track after all: its box, as its open's would
+            // have been, shown from here whatever handler opened it.
+            for (TMediaPlayer* player : TMediaPlayer::Players()) {
+                app.Protect([player] {
+                    if (TMediaPlayer::Alive(player)) {
+                        player->RaiseLateFailure();
+                    }
+                });
             }
             break;
         }
