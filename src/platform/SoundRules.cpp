@@ -45,9 +45,9 @@ Mp3Check CheckMp3(const ReadAt& read, bool whole)
     return short_ && !whole ? Mp3Check::Undecided : Mp3Check::No;
 }
 
-bool OutputLost(bool foundMp3, bool played, std::string_view message) noexcept
+bool OutputLost(bool foundMp3, bool played, bool outputAway, std::string_view message) noexcept
 {
-    if (foundMp3 && played)
+    if (foundMp3 && (played || outputAway))
         return true;
     constexpr std::string_view sink = "sink";
     const auto same = [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; };

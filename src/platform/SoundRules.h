@@ -51,9 +51,9 @@ constexpr bool FileMissing(int status) noexcept
 
 // Whether a player's error on a track is the sound output's, gone for a while, rather than the
 // file's: a browser may tell both with one code (a decoding error), so it is the output's when the
-// track has played already, its file found an MP3, or when the error's message names the output
-// (its "sink", in any case).
-bool OutputLost(bool foundMp3, bool played, std::string_view message) noexcept;
+// track's file was found an MP3 and it has played already, or the output is known gone already,
+// or when the error's message names the output (its "sink", in any case).
+bool OutputLost(bool foundMp3, bool played, bool outputAway, std::string_view message) noexcept;
 
 // What waits for a network or a sound output to come back is tried again this often.
 inline constexpr std::chrono::milliseconds SoundRetryEvery{1000};

@@ -1,7 +1,8 @@
 // The page as an app: its manifest (fields, icons at their sizes, Chromium's own reading of it
 // and of the page's installability), its service worker installed, the game started offline
 // from what a visit kept (the intro, then Başlat's track, played from the cache), a track never
-// fetched failing offline with its box, and an installed start keeping the whole soundtrack.
+// fetched waiting offline without a box and playing once the network is back, and an installed
+// start keeping the whole soundtrack.
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
@@ -128,7 +129,7 @@ async function fitted(page) {
   throw new Error(`no quarter step gives ${size}`);
 }
 
-test('offline, a track the visit never fetched fails to open with its box, as a missing file does', async () => {
+test('offline, a track the visit never fetched waits without a box, and plays as soon as the network is back', async () => {
   const game = await p.openPhone(browser, server.url);
   await p.line(game, shown);
   await controlled(game.page);
@@ -138,10 +139,18 @@ test('offline, a track the visit never fetched fails to open with its box, as a 
   await game.page.reload();
   await p.line(game, shown, {count: 2});
   await p.tapButton(game.page, await fitted(game.page), 'SpeedButton1');
-  await p.line(game, line => line === `kolvain: window ${facts().titles.application}`);
-  const boxes = (await h.windows(game.page)).filter(w => w.modal);
-  assert.deepEqual(boxes.map(w => w.title), [facts().titles.application]);
-  // The network's own line for the track the worker could not fetch is the only error.
+  const waiting = line => line.startsWith('kolvain: waiting for ') && line.includes(facts().soundtrack.levels[0]);
+  await p.line(game, waiting);
+  // Offline is no missing file: the page tries again, and no box comes while it waits.
+  await new Promise(resolve => setTimeout(resolve, 2500));
+  assert.deepEqual((await h.windows(game.page)).filter(w => w.modal), []);
+  await game.context.setOffline(false);
+  const back = Date.now();
+  await p.line(game, playing(facts().soundtrack.levels[0]), {timeout: 5000});
+  assert.ok(Date.now() - back < 2000, `the track played ${Date.now() - back} ms after the network came back`);
+  assert.ok(!game.lines.some(l => l.startsWith('kolvain: cannot open') || l === `kolvain: window ${facts().titles.application}`),
+            game.lines.join('\n'));
+  // The network's own lines for the fetches the worker could not make are the only errors.
   assert.deepEqual(game.errors.filter(e => !e.includes('Failed to load resource')), []);
   await game.context.close();
 });

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,13 +25,15 @@ enum class PageEvent : int {
     MouseMove = 7,
     ScaleChanged = 8,
     Exposed = 9,
+    Track = 10,      // there is news of a track's fetch or player (Mp3Track.js)
+    SoundRetry = 11, // the browser is online again, or the page back in sight (AudioDevice.js)
 };
 
 struct PageEventName {
     const char* name; // the page's own name for it (Events.js: KVEvents.kind.Close...)
     PageEvent event;
 };
-inline constexpr std::array<PageEventName, 9> PageEventNames{{
+inline constexpr std::array<PageEventName, 11> PageEventNames{{
     {"Close", PageEvent::Close},
     {"Hidden", PageEvent::Hidden},
     {"Shown", PageEvent::Shown},
@@ -40,6 +43,8 @@ inline constexpr std::array<PageEventName, 9> PageEventNames{{
     {"MouseMove", PageEvent::MouseMove},
     {"ScaleChanged", PageEvent::ScaleChanged},
     {"Exposed", PageEvent::Exposed},
+    {"Track", PageEvent::Track},
+    {"SoundRetry", PageEvent::SoundRetry},
 }};
 
 // The desktop's pixels per inch at one device pixel a CSS pixel: the page's 1x.
@@ -53,6 +58,29 @@ int VirtualKeyFromDom(const std::string& key) noexcept;
 // The DOM key names VirtualKeyFromDom knows: the page keeps their default actions (scrolling)
 // from the page while the game runs.
 std::vector<std::string> DomKeyNames();
+
+// The music's news (Mp3Track.cpp), taken in by the wait as the page queues it: what the page says
+// of the track now, and whether that makes its file unplayable after all, which the wait returns
+// as TrackFailed. News of a track closed meanwhile is dropped.
+bool TrackNews(int track);
+// Whether any track waits: for its file (still coming, or to be fetched again) or for the output.
+bool TracksWait() noexcept;
+// Tries again what the tracks wait for: a file fetch that failed or has stalled, a player that
+// lost the output; and finds the output back where a track plays on.
+void RetryTracks();
+
+// Sound away (AudioDevice.cpp), the one state of what waits for the network or the sound output,
+// which the wait tries again every SoundRetryEvery (SoundRules.h) while the page is in sight, and
+// at once when the browser is online again or the page comes back into sight.
+// How long the wait may sleep before the next try; none while nothing waits or nobody looks.
+std::optional<Millis> SoundRetryIn();
+// Tries again when the time has come, or at once.
+void RetrySoundWhenDue();
+void RetrySoundNow();
+// The sound output is away (a player's error said so): the row sound is dropped meanwhile.
+void LoseOutput(const std::string& why);
+void OutputReturned();
+bool SoundOutputAway() noexcept;
 
 // A game path ("res\s1.wav") as the page's URL relative to the document ("res/s1.wav").
 std::string PagePath(const std::string& gamePath);

@@ -165,6 +165,7 @@ struct PlayerError {
     const char* what;
     bool foundMp3;
     bool played;
+    bool outputAway;
     const char* message;
     bool outputs;
 };
@@ -174,18 +175,20 @@ class OutputRule : public ::testing::TestWithParam<PlayerError> {};
 TEST_P(OutputRule, TellsALostOutputFromABrokenFile)
 {
     const PlayerError& e = GetParam();
-    EXPECT_EQ(OutputLost(e.foundMp3, e.played, e.message), e.outputs);
+    EXPECT_EQ(OutputLost(e.foundMp3, e.played, e.outputAway, e.message), e.outputs);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, OutputRule,
-    ::testing::Values(PlayerError{"played_mp3", true, true, "", true},
-                      PlayerError{"played_mp3_decode_error", true, true, "PIPELINE_ERROR_DECODE", true},
-                      PlayerError{"unplayed_mp3_broken", true, false, "DEMUXER_ERROR_COULD_NOT_OPEN", false},
-                      PlayerError{"unplayed_mp3_no_message", true, false, "", false},
-                      PlayerError{"sink_before_playing", true, false, "OnMediaSinkAudioError", true},
-                      PlayerError{"sink_in_capitals", false, false, "AUDIO SINK GONE", true},
-                      PlayerError{"played_but_never_checked", false, true, "decode", false}),
+    ::testing::Values(PlayerError{"played_mp3", true, true, false, "", true},
+                      PlayerError{"played_mp3_renderer_error", true, true, false, "PipelineStatus::AUDIO_RENDERER_ERROR", true},
+                      PlayerError{"unplayed_mp3_broken", true, false, false, "DEMUXER_ERROR_COULD_NOT_OPEN", false},
+                      PlayerError{"unplayed_mp3_no_message", true, false, false, "", false},
+                      PlayerError{"unplayed_mp3_while_the_output_is_away", true, false, true, "audio render error", true},
+                      PlayerError{"sink_before_playing", true, false, false, "OnMediaSinkAudioError", true},
+                      PlayerError{"sink_in_capitals", false, false, false, "AUDIO SINK GONE", true},
+                      PlayerError{"played_but_never_checked", false, true, false, "decode", false},
+                      PlayerError{"never_checked_while_the_output_is_away", false, false, true, "decode", false}),
     [](const ::testing::TestParamInfo<PlayerError>& named) { return std::string(named.param.what); });
 
 } // namespace
