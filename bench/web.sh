@@ -28,7 +28,7 @@ gzipped() { cat "$@" | gzip -9n | wc -c; }
 program=("$site"/kolvain.*.js "$site"/kolvain.*.wasm)
 # What the page loads before its first picture: all but the soundtrack, the icons and licences.
 mapfile -t page < <(find "$site" -maxdepth 1 -type f ! -name '*.txt' | sort)
-floor=(bench/web/floor.html "$site"/DejaVuSans-Bold.ttf)
+floor=(bench/web/floor.html "$site"/DejaVuSans-Bold.woff2)
 
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 python3 -m http.server --bind 127.0.0.1 --directory "$work/site" "$port" > /dev/null 2>&1 &

@@ -1,7 +1,9 @@
 # The main window's facts as the game lays the window out, read from kolvain-layout: sourced by
 # the window tests, the benchmarks and the scripts.
 #   layout [PPI]            the tool's JSON for a desktop of PPI pixels per inch (96, 1x, unless
-#                           given); layout_load PPI keeps it for the rest of the shell's life
+#                           given); layout_load PPI keeps it for the rest of the shell's life.
+#                           PPI:QUARTERS (144:5) is the window at that scale step instead of the
+#                           desktop's own, as the game lays it out where it fits its room there
 #   layout_value PPI KEY... one field of it ("client width", "buttons 0 caption"; a list's
 #                           items one a line, an object as JSON)
 #   button PPI N            the centre "X Y" of the Nth button (0 Başlat, 1 Beklet, 2 Çıkış)
@@ -34,19 +36,21 @@ layout_tool() {
   echo "$root/build-layout/kolvain-layout"
 }
 
-# Loads the JSON for PPI into the shell (not a subshell) so later calls find it: layout_load PPI
+# Loads the JSON for PPI (or PPI:QUARTERS) into the shell (not a subshell) so later calls find
+# it: layout_load PPI
 layout_load() {
-  local var=layout_json_$1 tool
+  local var=layout_json_${1/:/_} tool
   [[ -n ${!var:-} ]] && return
   tool=$(layout_tool) || exit 1
-  printf -v "$var" '%s' "$("$tool" "$1")" || fail "kolvain-layout $1 failed"
-  [[ -n ${!var} ]] || fail "kolvain-layout $1 printed nothing"
+  # shellcheck disable=SC2086 # PPI:QUARTERS as the tool's two arguments
+  printf -v "$var" '%s' "$("$tool" ${1/:/ })" || fail "kolvain-layout ${1/:/ } failed"
+  [[ -n ${!var} ]] || fail "kolvain-layout ${1/:/ } printed nothing"
 }
 
 layout() {
   local ppi=${1:-96} var
   layout_load "$ppi"
-  var=layout_json_$ppi
+  var=layout_json_${ppi/:/_}
   printf '%s\n' "${!var}"
 }
 

@@ -1,20 +1,28 @@
 #!/usr/bin/env python3
-"""Puts the page's offline parts into a web folder as it ships: its service worker filled in.
+"""Puts the page's offline parts into a web folder as it ships: the list of its files and its
+service worker filled in.
 
     web_offline.py SITE STAGE
 
 STAGE holds the page as it ships (index.html, the program, the font, the icons, res/). The files
 index.html names that STAGE has not got yet are taken from SITE (the page's parts as the build
-made them), and STAGE/sw.js is written from SITE/sw.js with the build's name (a hash of every
-other file's name and bytes, and of the worker's template, so any change to what ships makes a new worker and a new cache), the
-files a start needs (the page and what it names: scripts, styles, fonts, program, manifest, and
-the manifest's icons) and the soundtrack (res/). The same folder gives the same bytes."""
+made them). STAGE/files.json is written, the list of every file but itself and the worker, by
+its path in the folder: {"PATH": {"size": BYTES, "sha256": HEX}, ...}, the sizes the files'
+own (a compressing server's Content-Length is not), in the order of their paths. Then STAGE/sw.js
+is written from SITE/sw.js with the build's name (a hash of every other file's name and bytes,
+and of the worker's template, so any change to what ships makes a new worker and a new cache),
+the files a start needs (the page and what it names: scripts, styles, fonts, program, manifest,
+the manifest's icons, and the list), the soundtrack (res/) and what the list says (with the list's own entry). The same folder
+gives the same bytes."""
 import hashlib
 import json
 import re
 import shutil
 import sys
 from pathlib import Path
+
+# The list of the site's files, as the page and its worker read it.
+LIST = "files.json"
 
 
 def named_by(html):
@@ -42,7 +50,19 @@ def main(site, stage):
         if not (stage / name).exists() and (site / name).is_file() and not name.startswith("res/"):
             (stage / name).parent.mkdir(parents=True, exist_ok=True)
             shutil.copyfile(site / name, stage / name)
-    names = sorted(p.relative_to(stage).as_posix() for p in stage.rglob("*") if p.is_file() and p.name != "sw.js")
+    names = sorted(p.relative_to(stage).as_posix() for p in stage.rglob("*")
+                   if p.is_file() and p.name not in ("sw.js", LIST))
+    listing = {}
+    for name in names:
+        data = (stage / name).read_bytes()
+        listing[name] = {"size": len(data), "sha256": hashlib.sha256(data).hexdigest()}
+    list_bytes = (json.dumps(listing, indent=1, sort_keys=True) + "\n").encode()
+    (stage / LIST).write_bytes(list_bytes)
+    names = sorted(names + [LIST])
+    # The worker's list is every file but itself: the list's own entry too.
+    worker_files = dict(listing)
+    worker_files[LIST] = {"size": len(list_bytes), "sha256": hashlib.sha256(list_bytes).hexdigest()}
+    named.add(LIST)
     template = (site / "sw.js").read_text(encoding="utf-8")
     # The worker's own code counts too: a new way of keeping files starts from an empty cache.
     digest = hashlib.sha256(template.encode() + b"\0")
@@ -52,7 +72,8 @@ def main(site, stage):
     # The folder's own address stands for index.html: it is what the page is opened by.
     values = {"'@BUILD@'": json.dumps(build),
               "['@PAGE_FILES@']": json.dumps(["./"] + start_files(stage, named)),
-              "['@SOUNDTRACK@']": json.dumps([n for n in names if n.startswith("res/")])}
+              "['@SOUNDTRACK@']": json.dumps([n for n in names if n.startswith("res/")]),
+              "{'@FILES@': null}": json.dumps(worker_files, separators=(",", ":"), sort_keys=True)}
     text = template
     for marker, value in values.items():
         if text.count(marker) != 1:

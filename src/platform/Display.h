@@ -45,6 +45,24 @@ void SetIdleHandler(IdleHandler handler);
 // setting asks for, else the display's own density. 0 when nothing tells.
 int DesktopPixelsPerInch() noexcept;
 
+// The room the program's main window has for its client area, in device pixels, on the
+// monitor it is on: on a desktop the monitor's work area (less task bars and panels) less the
+// frame and caption the system draws around the window at the display's scale; on a page the
+// stage less what the page puts beside the window and the window's own caption and border.
+// 0 x 0 when nothing tells: no bound.
+struct Room {
+    int Width = 0;
+    int Height = 0;
+    // The room is the whole screen's, the window's alone (a page in full screen): the window
+    // takes as much of it as it can, as under a finger.
+    bool Whole = false;
+    bool operator==(const Room&) const = default;
+};
+
+// Whether the main pointer is a finger on a touch screen, which asks for the window to take
+// all the room it has: false on the desktops.
+bool PointerIsFinger() noexcept;
+
 struct Event {
     enum class Type {
         Quit,       // the session asks the program to end
@@ -65,6 +83,11 @@ struct Event {
         // until then. Optional: a back end whose windows keep the desktop's one scale
         // never sends it.
         ScaleChanged,
+        // The main window's room (NativeWindow::MainRoom) may have changed: another work
+        // area or monitor, a page resized or turned, full screen entered or left. The program
+        // asks for the room again. A back end whose system tells nothing of it looks again
+        // now and then while the window is shown; one that knows no room never sends it.
+        RoomChanged,
         // A music track whose file came after its open cannot be played after all
         // (Audio.h's OpenTrack): the track that says so is NotOpen now, and its
         // TakeFailure tells why. Sent only by a back end whose files come late.
@@ -119,11 +142,16 @@ public:
     // The memory may move whenever the window system resizes the window: ask
     // again before each use.
     std::uint32_t* Pixels() noexcept;
-    // Gives the picture a new size, the window's client area with it, in place. Asked
-    // only after ScaleChanged, so a back end that never sends that event needs it for
-    // nothing more than keeping its word. What the window showed is gone: Pixels may
-    // move, and the program Presents the whole picture at the new size next.
+    // Gives the picture a new size, the window's client area with it, in place: after
+    // ScaleChanged, and for the main window to fit a room of another size (RoomChanged).
+    // What the window showed is gone: Pixels may move, and the program Presents the whole
+    // picture at the new size next.
     void Resize(int width, int height);
+
+    // The room of a main window (see Room) on a display of pixelsPerInch (as
+    // DesktopPixelsPerInch and ScaleChanged tell it): this window's, on the monitor it is
+    // on; with none, a main window's about to be made, on the monitor it will open on.
+    static Room MainRoom(const NativeWindow* window, int pixelsPerInch) noexcept;
 
     struct Impl;
 

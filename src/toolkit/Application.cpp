@@ -97,6 +97,12 @@ struct TApplication::Events {
                 app.Protect([&] { form->ChangeScale(event.pixelsPerInch); });
             }
             break;
+        case Type::RoomChanged:
+            // The room is the main window's: boxes open over it, at its scale.
+            if (TForm* main = app.mainForm_) {
+                app.Protect([main] { main->Fit(); });
+            }
+            break;
         case Type::TrackFailed:
             // A file that came late is no track after all: its box, as its open's would
             // have been, shown from here whatever handler opened it.
@@ -144,7 +150,8 @@ void TApplication::Initialize(const std::string& executablePath)
     platform::PrepareFonts({{WidgetFontName, false}, {WidgetFontName, true}});
     platform::OpenDisplay();
     initialized_ = true;
-    const FormScale scale = ScaleFor(platform::DesktopPixelsPerInch());
+    displayPixelsPerInch_ = platform::DesktopPixelsPerInch();
+    const FormScale scale = ScaleFor(displayPixelsPerInch_);
     pixelsPerInch_ = scale.PixelsPerInch;
     zoom_ = scale.Zoom;
 }
@@ -157,13 +164,36 @@ int TApplication::ScaleQuarters(int desktopPixelsPerInch) noexcept
     return std::clamp((desktopPixelsPerInch + 12) / 24, 4, 16);
 }
 
-TApplication::FormScale TApplication::ScaleFor(int desktopPixelsPerInch) noexcept
+TApplication::FormScale TApplication::ScaleOfQuarters(int quarters) noexcept
 {
-    const int quarters = ScaleQuarters(desktopPixelsPerInch);
+    quarters = std::clamp(quarters, SmallestQuarters, LargestQuarters);
     if (quarters % 4 == 0) {
         return {UsualPixelsPerInch, quarters / 4};
     }
     return {UsualPixelsPerInch * quarters / 4, 1};
+}
+
+TApplication::FormScale TApplication::ScaleFor(int desktopPixelsPerInch) noexcept
+{
+    return ScaleOfQuarters(ScaleQuarters(desktopPixelsPerInch));
+}
+
+int TApplication::FitQuarters(int desktopPixelsPerInch, const platform::Room& room, bool finger,
+                              const std::function<ClientSize(int quarters)>& clientAt)
+{
+    const int own = ScaleQuarters(desktopPixelsPerInch);
+    if (room.Width <= 0 || room.Height <= 0) {
+        return own;
+    }
+    const bool fill = finger || room.Whole;
+    // Sizes grow with the step, so the first that fits from the top is the largest that does.
+    for (int quarters = fill ? LargestQuarters : own; quarters > SmallestQuarters; --quarters) {
+        const ClientSize size = clientAt(quarters);
+        if (size.Width <= room.Width && size.Height <= room.Height) {
+            return quarters;
+        }
+    }
+    return SmallestQuarters;
 }
 
 void TApplication::AdoptForm(std::unique_ptr<TForm> form)
@@ -172,6 +202,7 @@ void TApplication::AdoptForm(std::unique_ptr<TForm> form)
     forms_.push_back(std::move(form));
     if (mainForm_ == nullptr) {
         mainForm_ = &adopted;
+        Protect([&adopted] { adopted.Fit(); });
     }
     if (adopted.OnCreate) {
         Protect(adopted.OnCreate);
@@ -250,6 +281,7 @@ void TApplication::FormScaled(TForm& form) noexcept
     if (&form == mainForm_) {
         pixelsPerInch_ = form.PixelsPerInch();
         zoom_ = form.Zoom();
+        displayPixelsPerInch_ = form.DisplayPixelsPerInch();
     }
 }
 

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/Display.h"
 #include "toolkit/Form.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Timer.h"
@@ -37,6 +39,9 @@ public:
     // The desktop's scale where it is a whole factor (2 on a 2x desktop), else 1.
     // Zoomed forms are enlarged crisp, pixel for pixel.
     int Zoom() const noexcept { return zoom_; }
+    // The display's pixels per inch new forms are made for: the desktop's, as the display
+    // opened, then that of the main form's display.
+    int DisplayPixelsPerInch() const noexcept { return displayPixelsPerInch_; }
     // The layout scale and zoom above for a desktop of this many pixels per inch (0 when
     // nothing tells): the one rule for forms made at start-up and laid out anew later.
     struct FormScale {
@@ -49,10 +54,33 @@ public:
     // their scales in steps of a quarter (1.25x is 120), and a display's own density, a
     // figure like 101, is taken to the nearest step. 1x to 4x; 1x when nothing tells (0).
     static int ScaleQuarters(int desktopPixelsPerInch) noexcept;
+    static constexpr int SmallestQuarters = 4;
+    static constexpr int LargestQuarters = 16;
+    // The layout scale and zoom of a quarter step: a whole number of 1x steps zooms the usual
+    // layout, any other step lays out at 30 pixels per inch a quarter (180 at 1.5x).
+    static FormScale ScaleOfQuarters(int quarters) noexcept;
+
+    // The size of a form's client area, in device pixels.
+    struct ClientSize {
+        int Width;
+        int Height;
+    };
+    // The quarter step the main form is laid out at, the one place that decides it, from the
+    // display's pixels per inch, the room the window has there and whether the main pointer
+    // is a finger. clientAt(q) lays the form out at step q and gives its size: every step
+    // tried is measured so, none guessed from another. The display's own step where the form
+    // fits the room there (or nothing tells of a room); else the largest smaller step that
+    // fits. Under a finger, or in a room that is the whole screen's, the largest step that
+    // fits, above the display's own too. Never below the smallest step: a window too big even
+    // there is shown at it, as large as it is.
+    static int FitQuarters(int desktopPixelsPerInch, const platform::Room& room, bool finger,
+                           const std::function<ClientSize(int quarters)>& clientAt);
     TimerQueue& Timers() noexcept { return timers_; }
 
     // Creates a form, the first one being the main form, and runs its OnCreate:
     // an exception leaving OnCreate is shown, the rest of it skipped, and the form still made.
+    // The main form is fitted to its window's room (TForm::Fit) before OnCreate, so that boxes
+    // raised from there open at its scale.
     template <class F>
     F& CreateForm()
     {
@@ -78,7 +106,8 @@ public:
     // Forms report their windows here, so that events find them.
     void FormShown(TForm& form);
     void FormHidden(TForm& form) noexcept;
-    // A form laid out anew at another scale: the main form's is the scale of forms made later.
+    // A form laid out anew at another scale: the main form's is the scale of forms made later,
+    // and its display theirs.
     void FormScaled(TForm& form) noexcept;
 
     // Shows a modal box, a window of its own over the main form, and returns when
@@ -116,6 +145,7 @@ private:
     bool terminated_ = false;
     int pixelsPerInch_ = UsualPixelsPerInch;
     int zoom_ = 1;
+    int displayPixelsPerInch_ = 0;
     TimerQueue timers_;
     std::vector<std::unique_ptr<TForm>> forms_;
     TForm* mainForm_ = nullptr;

@@ -42,7 +42,8 @@ int AtScale(int design, int pixelsPerInch) noexcept
 TForm::TForm(TApplication& application, int pixelsPerInch)
     : application_(application),
       pixelsPerInch_(pixelsPerInch > 0 ? pixelsPerInch : application.PixelsPerInch()),
-      zoom_(pixelsPerInch > 0 ? 1 : application.Zoom())
+      zoom_(pixelsPerInch > 0 ? 1 : application.Zoom()),
+      displayPixelsPerInch_(application.DisplayPixelsPerInch())
 {
     Color = clBtnText;
 }
@@ -100,6 +101,20 @@ void TForm::Show()
         platform::NativeWindow::Options{Caption, Width(), Height(), StayOnTop, owner,
                                         application_.Icon.Width() > 0 ? &application_.Icon : nullptr});
     application_.FormShown(*this);
+    if (this == application_.MainForm()) {
+        // Fitted again now that the window is made: its own monitor's room, with the frame
+        // where the system knows it before the window shows. Nothing is on screen yet.
+        struct OffScreen {
+            TForm& Form;
+            ~OffScreen()
+            {
+                Form.onScreen_ = true;
+                Form.missed_ = false;
+            }
+        } offScreen{*this};
+        onScreen_ = false;
+        Fit();
+    }
     TakeBuffer();
     ComposeAll({0, 0, Width(), Height()});
     window_->Show(buffer_);
@@ -112,25 +127,63 @@ void TForm::Close()
 
 void TForm::ChangeScale(int desktopPixelsPerInch)
 {
-    const TApplication::FormScale scale = TApplication::ScaleFor(desktopPixelsPerInch);
-    if (scale == TApplication::FormScale{pixelsPerInch_, zoom_}) {
+    displayPixelsPerInch_ = desktopPixelsPerInch;
+    if (this == application_.MainForm()) {
+        Fit();
         return;
     }
-    pixelsPerInch_ = scale.PixelsPerInch;
-    zoom_ = scale.Zoom;
-    application_.FormScaled(*this);
-    {
-        // The controls' own redraws would compose into a window of the old size.
-        struct Quiet {
-            bool& LayingOut;
-            ~Quiet() { LayingOut = false; }
-        } quiet{layingOut_};
-        layingOut_ = true;
-        LayOut();
+    const TApplication::FormScale scale = TApplication::ScaleFor(desktopPixelsPerInch);
+    TakeScale(scale.PixelsPerInch, scale.Zoom, pixelsPerInch_, zoom_);
+}
+
+void TForm::Fit()
+{
+    const int beforePixelsPerInch = pixelsPerInch_;
+    const int beforeZoom = zoom_;
+    const platform::Room room = platform::NativeWindow::MainRoom(window_.get(), displayPixelsPerInch_);
+    const int quarters = TApplication::FitQuarters(displayPixelsPerInch_, room, platform::PointerIsFinger(),
+                                                   [this](int step) {
+                                                       const TApplication::FormScale at =
+                                                           TApplication::ScaleOfQuarters(step);
+                                                       LayOutAt(at.PixelsPerInch, at.Zoom);
+                                                       return TApplication::ClientSize{Width(), Height()};
+                                                   });
+    const TApplication::FormScale scale = TApplication::ScaleOfQuarters(quarters);
+    TakeScale(scale.PixelsPerInch, scale.Zoom, beforePixelsPerInch, beforeZoom);
+}
+
+void TForm::ChangeQuarters(int quarters)
+{
+    const TApplication::FormScale scale = TApplication::ScaleOfQuarters(quarters);
+    TakeScale(scale.PixelsPerInch, scale.Zoom, pixelsPerInch_, zoom_);
+}
+
+void TForm::LayOutAt(int pixelsPerInch, int zoom)
+{
+    if (pixelsPerInch == pixelsPerInch_ && zoom == zoom_) {
+        return; // laid out there already
     }
+    pixelsPerInch_ = pixelsPerInch;
+    zoom_ = zoom;
+    // The controls' own redraws would compose into a window of the old size.
+    struct Quiet {
+        bool& LayingOut;
+        ~Quiet() { LayingOut = false; }
+    } quiet{layingOut_};
+    layingOut_ = true;
+    LayOut();
+}
+
+void TForm::TakeScale(int pixelsPerInch, int zoom, int beforePixelsPerInch, int beforeZoom)
+{
+    LayOutAt(pixelsPerInch, zoom);
     if (captured_ != nullptr) {
         capturedRect_ = captured_->FormRect();
     }
+    if (pixelsPerInch == beforePixelsPerInch && zoom == beforeZoom) {
+        return; // laid out as it was before, if at other steps meanwhile: the same picture
+    }
+    application_.FormScaled(*this);
     if (window_ == nullptr) {
         return;
     }

@@ -45,10 +45,23 @@ public:
     // Design pixels as Scale gives them on an unscaled desktop.
     static int UsualScale(int design) noexcept;
     // The window went to a display of this many pixels per inch: at the scale the
-    // application's rule gives for it, the form is laid out anew (LayOut), its window
-    // takes the new size and the whole picture is composed and shown again. Nothing
-    // happens when the scale stays the same.
+    // application's rule gives for it (for the main form, the step that fits its room
+    // there, see Fit), the form is laid out anew (LayOut), its window takes the new size
+    // and the whole picture is composed and shown again. Nothing happens when the scale
+    // stays the same.
     void ChangeScale(int desktopPixelsPerInch);
+    // The display's pixels per inch the form was last laid out for: the desktop's when it
+    // was made, then ScaleChanged's.
+    int DisplayPixelsPerInch() const noexcept { return displayPixelsPerInch_; }
+    // Fits the main form to the room its window has (NativeWindow::MainRoom): laid out at
+    // the quarter step TApplication::FitQuarters picks for the display's scale, the room and
+    // the pointer, measured by laying the form out at each step it tries; then shown anew,
+    // as by ChangeScale, where that step is another. The application fits its main form as
+    // it is made and when the window system says the room changed.
+    void Fit();
+    // Laid out at this quarter step (TApplication::ScaleOfQuarters), and shown anew as by
+    // ChangeScale: for the tools that show the window at each step.
+    void ChangeQuarters(int quarters);
 
     // Fixed size: the client area never changes once the window is shown.
     void SetClientSize(int width, int height);
@@ -103,6 +116,12 @@ protected:
     virtual void LayOut() {}
 
 private:
+    // Takes the scale: lays the form out there, and where it is another than the one before,
+    // gives the window the new size and shows the whole picture again.
+    void TakeScale(int pixelsPerInch, int zoom, int beforePixelsPerInch, int beforeZoom);
+    // Lays the form out at a scale unless it is laid out there already, composing nothing
+    // meanwhile.
+    void LayOutAt(int pixelsPerInch, int zoom);
     // Makes sure the picture has its memory, in the window where it can be;
     // true when that memory is new and so must be composed whole.
     bool TakeBuffer();
@@ -113,6 +132,7 @@ private:
     TApplication& application_;
     int pixelsPerInch_;
     int zoom_;
+    int displayPixelsPerInch_;
     PixelBuffer buffer_;
     std::unique_ptr<platform::NativeWindow> window_;
     TControl* captured_ = nullptr;

@@ -102,7 +102,9 @@ part_box() {
 
 # The desktop's scales as Xft.dpi gives them (1.25x, 1.5x, 1.75x, 2x): the window that much
 # larger, clicks on the scaled buttons landing, and the board enlarged with it, its bottom row at
-# the bottom of the playfield. At 2x every pixel of the board is a 2 x 2 block.
+# the bottom of the playfield. At 2x every pixel of the board is a 2 x 2 block. The screen is
+# large enough for the window at 2x (1314 pixels wide), which a smaller one would fit at a
+# smaller step (window_manager_test.sh's fit part).
 part_scale() {
   local dpi width height cells expected
   local bottom_row=$(( $(layout_value 96 board rows) - 1 ))
@@ -145,6 +147,7 @@ part_display_lost() {
     || fail "standard error after the display was lost: $(cat "$work/stderr")"
 }
 
+[[ $part == scale ]] && export XSERVER_SCREEN=1600x1200
 start_xserver
 export SDL_AUDIODRIVER=dummy
 "part_$part"

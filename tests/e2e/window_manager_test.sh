@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game under a real window manager: the keyboard after another window came and went, the
 # title bar's buttons, message boxes as modal dialogs answered by the first click, the main
-# window closed while a box is up, and minimising with the timers going on.
+# window closed while a box is up, minimising with the timers going on, and the window fitted to
+# a small screen at 1.5x whose panel grows and goes.
 #   window_manager_test.sh GAME RES_DIR [PART [MANAGER]]
 # Every part runs under openbox and under xfwm4, which hands the focus over differently and
 # minimises windows on their own. Each part runs in a process of its own on a virtual X server
@@ -11,7 +12,7 @@ game=$(realpath "$1")
 res=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
 source "$here/../../scripts/lib/parts.sh"
-parts=(focus buttons box close_under_box minimised)
+parts=(focus buttons box close_under_box minimised fit)
 
 if [[ $# -eq 2 ]]; then
   runs=()
@@ -26,6 +27,7 @@ manager=${4:-openbox}
 source "$here/../../scripts/lib/xserver.sh"
 source "$here/../../scripts/lib/game.sh"
 source "$here/../../scripts/lib/screen.sh"
+source "$here/../../scripts/lib/workarea.sh"
 fail_context="$part under $manager"
 
 manager_pid=
@@ -201,6 +203,36 @@ part_minimised() {
     || fail "gravity stopped while minimised: top row $before before, $after after"
 }
 
+# A laptop's screen, 768 pixels high, at 1.5x, with a panel along its bottom edge: the window at
+# the largest scale step that fits the work area with the manager's frame around it, all of it
+# inside, and the next step up too large; when the panel goes, grows and goes, the window
+# follows it within a few seconds. The sizes are kolvain-layout's at each step.
+fit_ppi=144
+part_fit() {
+  echo "Xft.dpi: $fit_ppi" | xrdb -merge
+  start_panel
+  other_pid=$panel_pid
+  local natural steps=()
+  natural=$(layout_value "$fit_ppi" scaleQuarters)
+  reserve 64
+  start_game "$res"
+  wait_main_window
+  steps+=("$(fitted_step "$fit_ppi")")
+  (( steps[0] < natural )) || fail "the window is at step ${steps[0]}, its desktop's own, on a work area too small for it"
+  reserve 0
+  steps+=("$(fitted_step "$fit_ppi" "${steps[0]}")")
+  (( steps[1] == natural )) || fail "without the panel the window is at step ${steps[1]}, not its desktop's $natural"
+  reserve 200
+  steps+=("$(fitted_step "$fit_ppi" "${steps[1]}")")
+  (( steps[2] < steps[0] )) || fail "with the panel grown the window is at step ${steps[2]}"
+  # shellcheck disable=SC2046
+  click "$win" $(button "$fit_ppi:${steps[2]}" 2)
+  game_ended 5 || fail "Exit at its place at step ${steps[2]} did not end the game"
+  (( exit_status == 0 )) || fail "exit code $exit_status after Exit"
+  echo "scale steps on a 1024x768 screen at 1.5x under $manager: ${steps[*]} (panel of 64, no, 200 px)"
+}
+
+[[ $part == fit ]] && export XSERVER_SCREEN=1024x768
 start_xserver
 export SDL_AUDIODRIVER=dummy
 start_manager

@@ -25,6 +25,9 @@ struct Display {
     std::map<std::uint32_t, fake::WindowState> windows;
     std::uint32_t lastId = 0;
     int desktopPixelsPerInch = 0;
+    platform::Room room;
+    bool finger = false;
+    fake::RoomQuestion roomAsked;
     // Set by the application as it is made, so kept across Reset.
     platform::IdleHandler idle;
     std::vector<platform::FontFamily> preparedFonts;
@@ -128,6 +131,9 @@ void Reset()
     TheDisplay().queue.clear();
     TheDisplay().windows.clear();
     TheDisplay().desktopPixelsPerInch = 0;
+    TheDisplay().room = {};
+    TheDisplay().finger = false;
+    TheDisplay().roomAsked = {};
     TheDisplay().preparedFonts.clear();
     TheDisplay().opened = false;
     TheDisplay().lateTracks = false;
@@ -169,6 +175,21 @@ void StopLending(std::uint32_t id)
 void SetDesktopPixelsPerInch(int ppi)
 {
     TheDisplay().desktopPixelsPerInch = ppi;
+}
+
+void SetRoom(platform::Room room)
+{
+    TheDisplay().room = room;
+}
+
+void SetFinger(bool finger)
+{
+    TheDisplay().finger = finger;
+}
+
+const RoomQuestion& RoomAsked()
+{
+    return TheDisplay().roomAsked;
 }
 
 std::optional<platform::Millis> RunIdle()
@@ -227,6 +248,11 @@ void SetIdleHandler(IdleHandler handler)
 int DesktopPixelsPerInch() noexcept
 {
     return TheDisplay().desktopPixelsPerInch;
+}
+
+bool PointerIsFinger() noexcept
+{
+    return TheDisplay().finger;
 }
 
 bool WaitEvent(Event& event, std::optional<Millis> timeout)
@@ -302,6 +328,15 @@ void NativeWindow::Resize(int width, int height)
 {
     // New memory, as a window system's resize gives: the old picture is gone.
     TheDisplay().windows[impl_->Id].Picture = PixelBuffer(width, height);
+}
+
+Room NativeWindow::MainRoom(const NativeWindow* window, int pixelsPerInch) noexcept
+{
+    fake::RoomQuestion& asked = TheDisplay().roomAsked;
+    asked.Window = window != nullptr ? window->Id() : 0;
+    asked.PixelsPerInch = pixelsPerInch;
+    ++asked.Times;
+    return TheDisplay().room;
 }
 
 std::uint32_t* NativeWindow::Pixels() noexcept

@@ -36,6 +36,19 @@ void StopLending(std::uint32_t id);
 // What the desktop's scale reads as (pixels per inch; 0: nothing tells).
 void SetDesktopPixelsPerInch(int ppi);
 
+// The room the main window has, whatever its monitor and scale (0 x 0: nothing tells, as
+// after Reset), and whether the main pointer is a finger (not after Reset).
+void SetRoom(platform::Room room);
+void SetFinger(bool finger);
+// What the room was last asked for: the window (its id; 0 for one not made yet) and the
+// display's pixels per inch; times asked since Reset.
+struct RoomQuestion {
+    std::uint32_t Window = 0;
+    int PixelsPerInch = 0;
+    int Times = 0;
+};
+const RoomQuestion& RoomAsked();
+
 // Calls the idle handler the program set, as a window system does from a loop of its own;
 // what it answered (none: no handler set, or nothing due).
 std::optional<platform::Millis> RunIdle();

@@ -47,6 +47,8 @@ test('a level track the server answers 404 for shows its box while gravity goes 
     await h.consoleLine(game, (l) => l === `kolvain: window ${facts.titles.application}`);
     const shown = await h.windows(page);
     assert.deepEqual(shown.map((w) => [w.title, w.modal]), [[facts.titles.window, false], [facts.titles.application, true]]);
+    // The labels, the captions and the box's text, all in the page's own font.
+    assert.deepEqual(await h.drawnOutsidePageFont(page), []);
     // Three gravity steps with the box up: the piece falls as the harness's does.
     const gravity = Number(/^interval (\d+)$/m.exec(h.replay([`create ${h.StartSecond}`, 'state']).log)[1]);
     await page.clock.runFor(3 * gravity);

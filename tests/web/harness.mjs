@@ -239,6 +239,36 @@ export function boardCells(image, zoom, facts = layout(96)) {
   return rows;
 }
 
+// The characters both of the page's fonts have (the cut fonts the site carries, as its
+// kolvain-files list names them), as code points, read from their character maps by fontTools.
+let fontCharacters = null;
+export function pageFontCharacters() {
+  if (fontCharacters === null) {
+    const files = JSON.parse(/<script id="kolvain-files" type="application\/json">(.*?)<\/script>/
+      .exec(fs.readFileSync(path.join(site, 'index.html'), 'utf8'))[1]);
+    const read = 'import json, sys\nfrom fontTools.ttLib import TTFont\n' +
+                 'print(json.dumps([sorted(TTFont(f).getBestCmap()) for f in sys.argv[1:]]))';
+    const maps = JSON.parse(execFileSync(process.env.KOLVAIN_FONT_PYTHON || 'python3',
+      ['-c', read, path.join(site, files.font), path.join(site, files.fontRegular)], {encoding: 'utf8'}));
+    fontCharacters = new Set(maps[0].filter((c) => maps[1].includes(c)));
+  }
+  return fontCharacters;
+}
+
+// What of the text the game drew on the page (every label, caption and box so far) the page's
+// fonts would not draw: [{char, text, face}] for each character they lack or that went to
+// another face. Fails when nothing was drawn, as then it proves nothing.
+export async function drawnOutsidePageFont(page) {
+  const {drawn, family} = await page.evaluate(() => ({
+    drawn: [...(window.kolvainDrawn || new Map())].map(([char, d]) => ({char, text: d.text, face: d.face})),
+    family: window.Module && window.Module.kolvainFont,
+  }));
+  if (drawn.length === 0 || !family) throw new Error('the page drew no text in its font');
+  const have = pageFontCharacters();
+  return drawn.filter((d) => d.char.codePointAt(0) >= 0x20 &&
+                             (!have.has(d.char.codePointAt(0)) || !d.face.startsWith(`"${family}"`)));
+}
+
 // The game's timers step by step: both are due in phase with the clock's start (the stars every
 // StarStep ms), so the test's clock moves in steps that never land on a deadline.
 export const StarStep = 50;

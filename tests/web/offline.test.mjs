@@ -1,8 +1,8 @@
 // The service worker on a small page of this test's own (the offline parts as they ship, the
 // program and the tracks stand-ins): it installs under a sub-path, keeps the build whole,
 // answers the ranges media elements ask for, never keeps an error, fails an uncached track
-// offline, keeps the whole soundtrack on an installed start, and moves to a new build only
-// at the next load.
+// offline as the network does, keeps the whole soundtrack on an installed start, and moves to
+// a new build only at the next load.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
@@ -17,8 +17,11 @@ const page = path.join(root, 'src/platform/web/page');
 const site = fs.mkdtempSync(path.join(os.tmpdir(), 'kolvain-offline-'));
 const tracks = {'res/intro.mp3': 3000, 'res/muzik1.mp3': 5000, 'res/muzik2.mp3': 7000};
 
+// A stand-in track: an MP3 frame's head, then bytes of its own.
 function track(name) {
-  return Buffer.from(Array.from({length: tracks[name]}, (_, i) => (i * 7 + name.length) & 0xFF));
+  const bytes = Buffer.from(Array.from({length: tracks[name]}, (_, i) => (i * 7 + name.length) & 0xFF));
+  bytes.set([0xFF, 0xFB, 0x90, 0x64]);
+  return bytes;
 }
 
 // Writes build `label` of the small page: its program says which build it is.
@@ -79,11 +82,11 @@ test('a visit keeps its build whole and its tracks as heard; offline it starts f
   const context = await browser.newContext();
   const {tab, errors} = await controlledPage(context);
   const cache = 'kolvain-' + build;
-  // The intro was fetched before the worker took the page over: it is fetched again.
+  // The intro was fetched before the worker took the page over: it is kept too.
   await waitForCached(tab, cache, 'res/intro.mp3');
   const names = await cachedNames(tab);
   assert.deepEqual(names[cache].filter(n => !n.startsWith('res/')).sort(),
-                   ['', 'manifest.webmanifest', 'offline.js', 'program.js'].sort());
+                   ['', 'files.json', 'manifest.webmanifest', 'offline.js', 'program.js'].sort());
 
   // A track fetched in parts, as a media element does: each part a 206 of the right bytes,
   // and the whole track kept though only a part was asked for.
@@ -115,11 +118,12 @@ test('a visit keeps its build whole and its tracks as heard; offline it starts f
   await tab.reload();
   assert.equal(await tab.evaluate(() => window.build), 'A');
   assert.equal(await tab.evaluate(() => window.intro), 200);
+  // A track never fetched fails as the network does: the worker makes up no answer.
   const offline = await tab.evaluate(async () => ({
     heard: await fetch('res/muzik1.mp3').then(r => r.status),
-    neverFetched: await fetch('res/muzik2.mp3').then(r => r.status),
+    neverFetched: await fetch('res/muzik2.mp3').then(r => r.status, e => e.name),
   }));
-  assert.deepEqual(offline, {heard: 200, neverFetched: 504});
+  assert.deepEqual(offline, {heard: 200, neverFetched: 'TypeError'});
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -284,6 +284,7 @@ test('the game-over box, titled as the game says, comes when the board fills, an
   assert.equal(shown.length, 2, 'the game ends');
   assert.equal(shown[1].title, facts.titles.gameOver);
   assert.ok(shown[1].modal && shown[1].closeButton);
+  assert.deepEqual(await h.drawnOutsidePageFont(page), [], 'the box\'s text in the page\'s own font');
   const board = h.boardCells(await h.paintBox(page), 1);
   const empty = board[0][0];
   assert.ok(board.slice(0, 2).some((row) => row.some((cell) => cell !== empty)), 'the pieces reach the top');

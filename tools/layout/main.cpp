@@ -17,9 +17,11 @@ namespace {
 using namespace kolvain;
 
 constexpr const char* Usage =
-    "Usage: kolvain-layout [PPI]\n"
+    "Usage: kolvain-layout [PPI [QUARTERS]]\n"
     "Prints the main window's facts as JSON, as the game lays the window out on a desktop\n"
-    "of PPI pixels per inch (96 unless given; 96 is 1x).\n";
+    "of PPI pixels per inch (96 unless given; 96 is 1x), at the desktop's own scale step or,\n"
+    "given QUARTERS (4 to 16; 4 is 1x), at that step, as the game lays the window out where\n"
+    "it fits its room there.\n";
 
 // A JSON string of UTF-8 text.
 std::string Quoted(std::string_view text)
@@ -58,24 +60,24 @@ std::string_view Folder(std::string_view path)
     return path.substr(0, path.find_last_of('\\'));
 }
 
-// A positive whole number of pixels per inch, or 0.
-int ParsePixelsPerInch(const char* text)
+// A whole number from least to most, or 0.
+int ParseNumber(const char* text, long least, long most)
 {
     char* end = nullptr;
     const long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || value <= 0 || value > 10000) {
+    if (end == text || *end != '\0' || value < least || value > most) {
         return 0;
     }
     return static_cast<int>(value);
 }
 
-void Print(const TForm1& form, const TApplication& application, int pixelsPerInch)
+void Print(const TForm1& form, const TApplication& application, int pixelsPerInch, int quarters)
 {
     const TRect cell = playfield::CellSquare(0, 0);
     std::string json = "{\n";
     json += "  \"version\": " + Quoted(KOLVAIN_VERSION) + ",\n";
     json += "  \"pixelsPerInch\": " + std::to_string(pixelsPerInch) + ",\n";
-    json += "  \"scaleQuarters\": " + std::to_string(TApplication::ScaleQuarters(pixelsPerInch)) + ",\n";
+    json += "  \"scaleQuarters\": " + std::to_string(quarters) + ",\n";
     json += "  \"client\": {\"width\": " + std::to_string(form.ClientWidth()) + ", \"height\": "
           + std::to_string(form.ClientHeight()) + "},\n";
     json += "  \"paintBox\": {" + Rect(form.PaintBox1.FormRect()) + "},\n";
@@ -111,20 +113,29 @@ void Print(const TForm1& form, const TApplication& application, int pixelsPerInc
 
 int main(int argc, char* argv[])
 {
-    if (argc > 2 || (argc == 2 && std::strcmp(argv[1], "--help") == 0)) {
-        std::fputs(Usage, argc > 2 ? stderr : stdout);
-        return argc > 2 ? 2 : 0;
+    if (argc > 3 || (argc == 2 && std::strcmp(argv[1], "--help") == 0)) {
+        std::fputs(Usage, argc > 3 ? stderr : stdout);
+        return argc > 3 ? 2 : 0;
     }
-    const int pixelsPerInch = argc == 2 ? ParsePixelsPerInch(argv[1]) : 96;
+    const int pixelsPerInch = argc >= 2 ? ParseNumber(argv[1], 1, 10000) : 96;
     if (pixelsPerInch == 0) {
         std::fprintf(stderr, "kolvain-layout: '%s' is not a number of pixels per inch (try --help)\n", argv[1]);
         return 2;
     }
-    // The window laid out as the game lays it out at start-up, on a stand-in display of that scale.
+    const int quarters = argc == 3 ? ParseNumber(argv[2], TApplication::SmallestQuarters, TApplication::LargestQuarters)
+                                   : TApplication::ScaleQuarters(pixelsPerInch);
+    if (quarters == 0) {
+        std::fprintf(stderr, "kolvain-layout: '%s' is not a scale step from %d to %d (try --help)\n", argv[2],
+                     TApplication::SmallestQuarters, TApplication::LargestQuarters);
+        return 2;
+    }
+    // The window laid out as the game lays it out at start-up, on a stand-in display of that
+    // scale, then at the step asked for, as the game does where the window fits its room there.
     fake::SetDesktopPixelsPerInch(pixelsPerInch);
     TApplication application;
     application.Initialize(KOLVAIN_GAME_EXECUTABLE);
-    const TForm1 form(application);
-    Print(form, application, pixelsPerInch);
+    TForm1 form(application);
+    form.ChangeQuarters(quarters);
+    Print(form, application, pixelsPerInch, quarters);
     return 0;
 }

@@ -129,6 +129,11 @@ void CloseDisplay() noexcept
     }
 }
 
+bool PointerIsFinger() noexcept
+{
+    return false; // a desktop's: a mouse, or a touch screen's taps as its clicks
+}
+
 int DesktopPixelsPerInch() noexcept
 {
     constexpr int Least = 24; // figures outside these are not to be believed

@@ -6,6 +6,7 @@
 #include "platform/Display.h"
 #include "platform/sdl/Keys.h"
 #include "platform/sdl/QuitSignals.h"
+#include "platform/sdl/Room.h"
 #include "platform/sdl/WindowRegistry.h"
 #include "platform/sdl/x11/LostWindows.h"
 #include "platform/sdl/x11/Wait.h"
@@ -22,7 +23,14 @@ bool Translate(const SDL_Event& from, Event& to)
     case SDL_QUIT:
         to = {Event::Type::Quit};
         return true;
+    case SDL_DISPLAYEVENT:
+        LookAtRoomSoon(); // a display turned, added or taken away
+        return false;
     case SDL_WINDOWEVENT:
+        if (from.window.event == SDL_WINDOWEVENT_SHOWN || from.window.event == SDL_WINDOWEVENT_MOVED ||
+            from.window.event == SDL_WINDOWEVENT_RESTORED || from.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+            LookAtRoomSoon();
+        }
         if (from.window.event == SDL_WINDOWEVENT_EXPOSED) {
             to = {Event::Type::Exposed, from.window.windowID};
             return true;
@@ -64,6 +72,9 @@ bool Translate(const SDL_Event& from, Event& to)
     case SDL_SYSWMEVENT:
         NoteSystemEvent(from); // a window destroyed from outside: WaitEvent reports it
         FollowFocusEvent(from);
+        if (TellsOfRoom(from)) {
+            LookAtRoomSoon();
+        }
         return false;
     default:
         return false;
@@ -87,12 +98,17 @@ bool WaitEvent(Event& event, std::optional<Millis> timeout)
             event = {Event::Type::Destroyed, lost};
             return true;
         }
+        std::uint32_t roomOf = 0;
+        if (RoomChangedSinceTold(roomOf)) {
+            event = {Event::Type::RoomChanged, roomOf};
+            return true;
+        }
         const Millis spent = Now() - start;
         const Millis left = timeout ? (*timeout > spent ? *timeout - spent : 0) : SignalLook;
         SDL_Event raw;
         // What SDL already holds comes first, without asking the window system.
         if (SDL_PeepEvents(&raw, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) {
-            const Millis slice = std::min(left, SignalLook);
+            const Millis slice = std::min({left, SignalLook, UntilRoomLook().value_or(SignalLook)});
             const InputWait waited = WaitForX11Input(AnyOpenWindow(), static_cast<int>(slice), QuitSignalFd());
             bool got = false;
             if (waited == InputWait::Unknown) {

@@ -7,6 +7,7 @@
 #include "base/Exception.h"
 #include "platform/Display.h"
 #include "platform/sdl/AppId.h"
+#include "platform/sdl/Room.h"
 #include "platform/sdl/VideoDriver.h"
 #include "platform/sdl/WindowImpl.h"
 #include "platform/sdl/WindowRegistry.h"
@@ -25,15 +26,7 @@ namespace {
 // form's place is the middle of the whole desktop, across side-by-side screens.
 SDL_Point CentredOnDesktop(int width, int height)
 {
-    SDL_Rect desktop{0, 0, 0, 0};
-    const int displays = SDL_GetNumVideoDisplays();
-    for (int i = 0; i < displays; ++i) {
-        SDL_Rect bounds;
-        if (SDL_GetDisplayBounds(i, &bounds) == 0) {
-            SDL_UnionRect(&desktop, &bounds, &desktop);
-        }
-    }
-    return CentredOn(desktop, width, height, true);
+    return CentredOn(WholeDesktop(), width, height, true);
 }
 
 // A dialog's place: centred on its owner.
@@ -75,6 +68,7 @@ void SetIcon(SDL_Window* window, const PixelBuffer* icon)
 NativeWindow::Impl::~Impl()
 {
     UnregisterWindow(*this);
+    UnwatchRoom(Id);
     Frames.reset();
     if (Texture != nullptr) {
         SDL_DestroyTexture(Texture);
@@ -133,6 +127,8 @@ NativeWindow::NativeWindow(const Options& options) : impl_(std::make_unique<Impl
     if (owner != nullptr) {
         SDL_SetWindowModalFor(impl.Window, owner); // transient for the owner: kept above it
         impl.Owner = owner;
+    } else {
+        WatchRoom(impl.Id);
     }
     SetIcon(impl.Window, options.Icon);
     RegisterWindow(impl);
@@ -149,6 +145,9 @@ void NativeWindow::Show(const PixelBuffer& picture)
 {
     const TRect all{0, 0, picture.Width(), picture.Height()};
     DescribeToWindowManager(impl_->Window, impl_->Owner);
+    if (impl_->Owner == nullptr) {
+        KeepInWorkArea(impl_->Window);
+    }
     SDL_ShowWindow(impl_->Window);
     Present(picture, all);
 }
@@ -196,6 +195,14 @@ void NativeWindow::Resize(int width, int height)
     impl.Framed = {-1, -1};
     const WindowRequest request = RequestForOutput(width, height, 0);
     SDL_SetWindowSize(impl.Window, request.Width, request.Height);
+    if ((SDL_GetWindowFlags(impl.Window) & SDL_WINDOW_SHOWN) == 0) {
+        // Not shown yet: placed as a window made at this size would be.
+        const SDL_Point at = impl.Owner != nullptr ? CentredOnWindow(impl.Owner, width, height)
+                                                   : CentredOnDesktop(width, height);
+        SDL_SetWindowPosition(impl.Window, at.x, at.y);
+    } else if (impl.Owner == nullptr) {
+        KeepInWorkArea(impl.Window);
+    }
     ChoosePresenting(impl, request);
 }
 

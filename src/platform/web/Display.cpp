@@ -69,6 +69,16 @@ int DesktopPixelsPerInch() noexcept
     return kolvain_web_pixels_per_inch();
 }
 
+bool PointerIsFinger() noexcept
+{
+    return false; // the page fits the window itself (page/fit.js), telling the scale it chose
+}
+
+Room NativeWindow::MainRoom(const NativeWindow*, int) noexcept
+{
+    return {}; // no bound: the page's fitting chooses the scale
+}
+
 std::string PagePath(const std::string& gamePath)
 {
     std::string path = gamePath;

@@ -95,7 +95,8 @@ public:
             Wait(Answer(news.status));
             break;
         case News::Fetch::Failed:
-            Wait(news.offline ? "the page is offline" : "the network failed (" + Text(1) + ")");
+            // Told in the page's words, the same in every browser: theirs for it differ and add nothing.
+            Wait(news.offline ? "the page is offline" : "the network failed");
             break;
         case News::Fetch::Arriving:
         case News::Fetch::Whole:
@@ -115,7 +116,7 @@ public:
         case News::Fetch::Waiting: break;
         }
         if (news.player && news.error != 0) {
-            const std::string said = Text(2);
+            const std::string said = Text(1);
             if (!OutputLost(mp3_, news.played, SoundOutputAway(), said))
                 return Refuse("not a playable MP3 file");
             // The output's: the track holds its place until the output is back.

@@ -27,16 +27,15 @@ mergeInto(LibraryManager.library, {
     fetch: function(t) {
       KVTracks.stopFetch(t);
       const controller = typeof AbortController === 'function' ? new AbortController() : null;
-      const f = {state: 1, status: 0, statusText: '', message: '', offline: false, controller: controller,
+      const f = {state: 1, status: 0, statusText: '', offline: false, controller: controller,
                  since: performance.now()};
       t.fetch = f;
       t.chunks = [];
       t.size = 0;
       const current = function() { return t.fetch === f && !t.refused && !t.released; };
-      const failed = function(e) {
+      const failed = function() {
         if (!current()) return;
         f.state = 5;
-        f.message = e && e.message ? e.message : String(e);
         f.offline = navigator.onLine === false;
         t.chunks = [];
         t.size = 0;
@@ -142,6 +141,12 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // A file the page could not play: the page's worker, if it kept it, fetches it again
+    // (offline.js, which a page opened from a file has not).
+    dropKept: function(path) {
+      if (typeof window.kolvainDropKept === 'function') window.kolvainDropKept(path);
+    },
+
     // Lets go of all the track holds: its fetch, its bytes, its player with its source and listeners.
     letGo: function(t) {
       KVTracks.stopFetch(t);
@@ -209,8 +214,7 @@ mergeInto(LibraryManager.library, {
     const t = KVTracks.tracks.get(id);
     let said = '';
     if (t && which === 0 && t.fetch) said = t.fetch.statusText;
-    else if (t && which === 1 && t.fetch) said = t.fetch.message;
-    else if (t && which === 2 && t.error) said = t.error.message;
+    else if (t && which === 1 && t.error) said = t.error.message;
     stringToUTF8(said, text, size);
   },
 
@@ -281,8 +285,11 @@ mergeInto(LibraryManager.library, {
     if (t) t.held = null;
   },
 
+  kolvain_web_track_cannot_open__deps: ['$KVTracks'],
   kolvain_web_track_cannot_open: function(url, reason) {
     window.kolvainHooks.cannotOpen(UTF8ToString(url), UTF8ToString(reason));
+    // Its bytes may be a copy the page's worker kept (no MP3 after all): it fetches them again.
+    KVTracks.dropKept(UTF8ToString(url));
   },
 
   kolvain_web_track_waits: function(url, reason) {

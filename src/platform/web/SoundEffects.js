@@ -24,7 +24,11 @@ mergeInto(LibraryManager.library, {
         if (!response.ok) throw new Error(String(response.status));
         return response.arrayBuffer();
       }).then(function(bytes) {
-        return decoder.decodeAudioData(bytes);
+        return decoder.decodeAudioData(bytes).catch(function(e) {
+          // A copy the page's worker kept that does not decode is fetched again (offline.js).
+          if (typeof window.kolvainDropKept === 'function') window.kolvainDropKept(path);
+          throw e;
+        });
       }).then(function(buffer) {
         effect.state = 2;
         effect.buffer = buffer;

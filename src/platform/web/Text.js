@@ -1,5 +1,7 @@
 // The page's side of text: the browser's text in the system's family or the page's font, as masks.
 // Drawn on a canvas of its own and read back as alpha. Depends on nothing else of the page's side.
+// The page's font is cut to the characters the game's own texts use; any other (a file's name in
+// a box) comes from the browser's sans-serif.
 
 mergeInto(LibraryManager.library, {
   $KVText: {
@@ -21,7 +23,7 @@ mergeInto(LibraryManager.library, {
       if (!KVText.faces.has(family)) {
         const bundled = Module['kolvainFont'];
         const own = family !== bundled && KVText.systemHas(context, family);
-        KVText.faces.set(family, own ? '"' + family + '"' : (bundled ? '"' + bundled + '"' : null));
+        KVText.faces.set(family, own ? '"' + family + '"' : (bundled ? '"' + bundled + '", sans-serif' : null));
       }
       return KVText.faces.get(family);
     },
@@ -63,6 +65,7 @@ mergeInto(LibraryManager.library, {
     const ascent = Math.round(metrics.fontBoundingBoxAscent);
     const lineHeight = ascent + Math.round(metrics.fontBoundingBoxDescent);
     const content = UTF8ToString(text);
+    window.kolvainHooks.drawn(content, face);
     const lines = content === '' ? [] : KVText.lines(context, content, wrap);
     let width = 0;
     for (const line of lines) width = Math.max(width, Math.ceil(context.measureText(line).width));

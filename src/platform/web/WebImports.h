@@ -56,7 +56,7 @@ void kolvain_web_track_fetch(int track);
 // none) since it was made or tried again, [7] 1 when it has played on for a quarter second since
 // then, with no error. 0 for no such track. Reading it takes the news: the next is queued anew.
 int kolvain_web_track_news(int track, int* fields);
-// Texts of the news, by which: 0 the server's status text, 1 why the fetch failed, 2 the player's error.
+// Texts of the news, by which: 0 the server's status text, 1 the player's error message.
 void kolvain_web_track_text(int track, int which, char* text, int size);
 // Copies up to size bytes of what has come of the file from offset to bytes: how many there were.
 int kolvain_web_track_read(int track, double offset, std::uint8_t* bytes, int size);

@@ -46,12 +46,14 @@ void CloseDisplay() noexcept
     win32::UnregisterWindowClass();
 }
 
+bool PointerIsFinger() noexcept
+{
+    return false; // a desktop's: a touch screen's taps come as clicks
+}
+
 int DesktopPixelsPerInch() noexcept
 {
-    // The monitor at the middle of the whole desktop, where the main window opens.
-    const POINT middle{GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN) / 2,
-                       GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN) / 2};
-    HMONITOR monitor = MonitorFromPoint(middle, MONITOR_DEFAULTTOPRIMARY);
+    HMONITOR monitor = win32::StartMonitor();
     using GetForMonitor = HRESULT(WINAPI*)(HMONITOR, MONITOR_DPI_TYPE, UINT*, UINT*);
     HMODULE shcore = LoadLibraryW(L"shcore.dll");
     if (shcore != nullptr) {
@@ -66,6 +68,13 @@ int DesktopPixelsPerInch() noexcept
 }
 
 namespace win32 {
+
+HMONITOR StartMonitor() noexcept
+{
+    const POINT middle{GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN) / 2,
+                       GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN) / 2};
+    return MonitorFromPoint(middle, MONITOR_DEFAULTTOPRIMARY);
+}
 
 UINT SystemDpi() noexcept
 {

@@ -118,6 +118,26 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l)
             return 0;
         }
         return DefWindowProcW(window, message, w, l);
+    case WM_SETTINGCHANGE:
+        // The task bar moved, grew or hid itself: the main window's room is another.
+        if (w == SPI_SETWORKAREA && impl->main)
+            QueueEvent({Event::Type::RoomChanged, id});
+        return DefWindowProcW(window, message, w, l);
+    case WM_DISPLAYCHANGE: // a monitor's resolution or layout changed
+        if (impl->main)
+            QueueEvent({Event::Type::RoomChanged, id});
+        return DefWindowProcW(window, message, w, l);
+    case WM_WINDOWPOSCHANGED:
+        // Moved to another monitor (of the same scale: another one's comes as WM_DPICHANGED too).
+        if (impl->main && !IsIconic(window)) {
+            HMONITOR monitor = MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
+            if (monitor != impl->monitor) {
+                if (impl->monitor != nullptr) // not while it is first placed
+                    QueueEvent({Event::Type::RoomChanged, id});
+                impl->monitor = monitor;
+            }
+        }
+        return DefWindowProcW(window, message, w, l);
     case WM_DPICHANGED:
         // The picture keeps its size until the form, laid out at the new scale, Resizes the
         // window: then it goes where the system suggests.

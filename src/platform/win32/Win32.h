@@ -36,6 +36,18 @@ void ReleaseFonts() noexcept;
 // each monitor's apart), else the system's.
 UINT DpiOfWindow(HWND window) noexcept;
 UINT SystemDpi() noexcept;
+// The monitor at the middle of the whole desktop, where the main window opens.
+HMONITOR StartMonitor() noexcept;
+
+// The styles of the game's windows: a main window's, or a box's (owned).
+struct Styles {
+    DWORD Style;
+    DWORD ExStyle;
+};
+Styles StylesOf(bool owned, bool stayOnTop) noexcept;
+// A window's outer rectangle for a client area of width x height at a scale, as the system
+// frames a window of these styles there.
+RECT Outer(const Styles& styles, int width, int height, UINT dpi) noexcept;
 
 // A function of a newer Windows, looked up at run time: null where the system lacks it.
 template <typename Function>

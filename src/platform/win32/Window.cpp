@@ -37,18 +37,6 @@ HICON IconOf(const PixelBuffer& picture, int size) noexcept
     return icon;
 }
 
-// The window's outer rectangle for a client area of width x height at the window's scale.
-RECT Outer(DWORD style, DWORD exStyle, int width, int height, UINT dpi) noexcept
-{
-    RECT r{0, 0, width, height};
-    using Adjust = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
-    if (auto adjust = win32::Lookup<Adjust>(L"user32.dll", "AdjustWindowRectExForDpi"))
-        adjust(&r, style, FALSE, exStyle, dpi);
-    else
-        AdjustWindowRectEx(&r, style, FALSE, exStyle);
-    return r;
-}
-
 // Centred on the rectangle, but not left of or above the whole desktop.
 POINT Centred(const RECT& outer, const RECT& on) noexcept
 {
@@ -60,9 +48,65 @@ POINT Centred(const RECT& outer, const RECT& on) noexcept
     return at;
 }
 
+// Where a main window of this outer size placed at `at` lies inside its monitor's work area:
+// moved just far enough, its left and top edges first where it is too large.
+POINT InsideWorkArea(POINT at, const RECT& outer) noexcept
+{
+    const LONG w = outer.right - outer.left;
+    const LONG h = outer.bottom - outer.top;
+    const RECT placed{at.x, at.y, at.x + w, at.y + h};
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(MonitorFromRect(&placed, MONITOR_DEFAULTTONEAREST), &info))
+        return at;
+    const RECT& work = info.rcWork;
+    return {std::max(work.left, std::min(at.x, work.right - w)), std::max(work.top, std::min(at.y, work.bottom - h))};
+}
+
+// Where a window first shows: centred on its owner for a box; for the main window on the whole
+// desktop (all monitors), and inside its monitor's work area.
+POINT FirstPlace(HWND owner, const RECT& outer) noexcept
+{
+    RECT on{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN), 0, 0};
+    on.right = on.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    on.bottom = on.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    if (owner != nullptr)
+        GetWindowRect(owner, &on);
+    const POINT at = Centred(outer, on);
+    return owner != nullptr ? at : InsideWorkArea(at, outer);
+}
+
 } // namespace
 
 namespace win32 {
+
+Styles StylesOf(bool owned, bool stayOnTop) noexcept
+{
+    // The main window: a title bar with no buttons but minimise (no system menu, so the
+    // game is left through Exit), on the task bar. A box: owned, with its close button.
+    Styles styles{WS_CAPTION | WS_CLIPCHILDREN, 0};
+    if (!owned) {
+        styles.Style |= WS_OVERLAPPED | WS_MINIMIZEBOX;
+        styles.ExStyle |= WS_EX_APPWINDOW;
+    } else {
+        styles.Style |= WS_POPUP | WS_SYSMENU;
+        styles.ExStyle |= WS_EX_DLGMODALFRAME;
+    }
+    if (stayOnTop)
+        styles.ExStyle |= WS_EX_TOPMOST;
+    return styles;
+}
+
+RECT Outer(const Styles& styles, int width, int height, UINT dpi) noexcept
+{
+    RECT r{0, 0, width, height};
+    using Adjust = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+    if (auto adjust = Lookup<Adjust>(L"user32.dll", "AdjustWindowRectExForDpi"))
+        adjust(&r, styles.Style, FALSE, styles.ExStyle, dpi);
+    else
+        AdjustWindowRectEx(&r, styles.Style, FALSE, styles.ExStyle);
+    return r;
+}
 
 void RegisterWindowClass()
 {
@@ -116,24 +160,13 @@ NativeWindow::NativeWindow(const Options& options) : impl_(std::make_unique<Impl
     impl.height = options.Height;
 
     HWND owner = options.Owner != nullptr ? options.Owner->impl_->window : nullptr;
-    // The main window: a title bar with no buttons but minimise (no system menu, so the
-    // game is left through Exit), on the task bar. A box: owned, with its close button.
-    DWORD style = WS_CAPTION | WS_CLIPCHILDREN;
-    DWORD exStyle = 0;
-    if (owner == nullptr) {
-        style |= WS_OVERLAPPED | WS_MINIMIZEBOX;
-        exStyle |= WS_EX_APPWINDOW;
-    } else {
-        style |= WS_POPUP | WS_SYSMENU;
-        exStyle |= WS_EX_DLGMODALFRAME;
-    }
-    if (options.StayOnTop)
-        exStyle |= WS_EX_TOPMOST;
+    impl.main = owner == nullptr;
+    const win32::Styles styles = win32::StylesOf(owner != nullptr, options.StayOnTop);
 
     impl.CreatePicture();
 
     const std::wstring title = win32::Wide(options.Title);
-    impl.window = CreateWindowExW(exStyle, ClassName, title.c_str(), style, CW_USEDEFAULT,
+    impl.window = CreateWindowExW(styles.ExStyle, ClassName, title.c_str(), styles.Style, CW_USEDEFAULT,
                                   CW_USEDEFAULT, impl.width, impl.height, owner, nullptr,
                                   GetModuleHandleW(nullptr), nullptr);
     if (impl.window == nullptr) {
@@ -142,17 +175,12 @@ NativeWindow::NativeWindow(const Options& options) : impl_(std::make_unique<Impl
     }
     SetWindowLongPtrW(impl.window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&impl));
 
-    // Sized for the client area at the scale of the monitor it opened on, then centred: on
-    // the owner for a box, on the whole desktop (all monitors) for the main window.
-    const RECT outer = Outer(style, exStyle, impl.width, impl.height, win32::DpiOfWindow(impl.window));
-    RECT on{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN), 0, 0};
-    on.right = on.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
-    on.bottom = on.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    if (owner != nullptr)
-        GetWindowRect(owner, &on);
-    const POINT at = Centred(outer, on);
+    // Sized for the client area at the scale of the monitor it opened on, then placed.
+    const RECT outer = win32::Outer(styles, impl.width, impl.height, win32::DpiOfWindow(impl.window));
+    const POINT at = FirstPlace(owner, outer);
     SetWindowPos(impl.window, nullptr, at.x, at.y, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+    impl.monitor = MonitorFromWindow(impl.window, MONITOR_DEFAULTTONEAREST);
 
     if (options.Icon != nullptr && options.Icon->Width() > 0) {
         impl.bigIcon = IconOf(*options.Icon, GetSystemMetrics(SM_CXICON));
@@ -208,16 +236,21 @@ void NativeWindow::Resize(int width, int height)
 
     // The client area at the window's own scale; the top-left corner where the scale change
     // suggested, else where it is.
-    const auto style = static_cast<DWORD>(GetWindowLongPtrW(impl.window, GWL_STYLE));
-    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(impl.window, GWL_EXSTYLE));
-    const RECT outer = Outer(style, exStyle, width, height, win32::DpiOfWindow(impl.window));
+    const win32::Styles styles{static_cast<DWORD>(GetWindowLongPtrW(impl.window, GWL_STYLE)),
+                               static_cast<DWORD>(GetWindowLongPtrW(impl.window, GWL_EXSTYLE))};
+    const RECT outer = win32::Outer(styles, width, height, win32::DpiOfWindow(impl.window));
     RECT at{};
     if (impl.hasSuggested)
         at = impl.suggested;
     else
         GetWindowRect(impl.window, &at);
     impl.hasSuggested = false;
-    SetWindowPos(impl.window, nullptr, at.left, at.top, outer.right - outer.left, outer.bottom - outer.top,
+    POINT corner{at.left, at.top};
+    if (!IsWindowVisible(impl.window))
+        corner = FirstPlace(GetWindow(impl.window, GW_OWNER), outer); // as if made at this size
+    else if (impl.main)
+        corner = InsideWorkArea(corner, outer); // grown where it was: kept on its monitor
+    SetWindowPos(impl.window, nullptr, corner.x, corner.y, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -18,6 +18,8 @@ struct NativeWindow::Impl {
     std::uint32_t* pixels = nullptr;
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
+    bool main = false; // no owner: the window whose room the toolkit fits it to
+    HMONITOR monitor = nullptr; // the one it was on when last placed or moved
     bool minimised = false;
     bool closing = false; // our own DestroyWindow: not a window lost from outside
     // Where the system asked the window to go when its scale changed (WM_DPICHANGED): the

@@ -7,12 +7,14 @@
 
 #include "AppTest.h"
 #include "platform/Display.h"
+#include "platform/sdl/Room.h"
 #include "toolkit/Timer.h"
 
 // Last: Xlib's macros (None, Bool, Status) would rewrite the headers above.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 namespace kolvain {
@@ -96,6 +98,46 @@ TEST_F(X11Test, FramesGoOutWithoutARoundTripAndEveryPartLands)
     }
     XDestroyImage(shown);
     EXPECT_EQ(wrong, 0);
+}
+
+// The work area (_NET_WORKAREA on the root, which desktops write as panels come and go) changed
+// while the main window is shown: SDL tells nothing of it, so the back end looks again on its own
+// and tells the toolkit the main window's room changed, once; the room is then the new work area,
+// whole, as no window manager draws a frame here.
+TEST_F(X11Test, AWorkAreaChangedIsToldAsTheMainWindowsRoom)
+{
+    platform::NativeWindow window({"room", 120, 80});
+    PixelBuffer picture(120, 80);
+    window.Show(picture);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_EQ(SDL_GetWindowWMInfo(SDL_GetWindowFromID(window.Id()), &info), SDL_TRUE);
+    Display* display = info.info.x11.display;
+    const int width = DisplayWidth(display, DefaultScreen(display));
+    const int height = DisplayHeight(display, DefaultScreen(display));
+    EXPECT_EQ(platform::NativeWindow::MainRoom(&window, 96), (platform::Room{width, height}));
+
+    const auto events = [&](Millis ms) {
+        int told = 0;
+        const Millis end = platform::Now() + ms;
+        platform::Event event;
+        for (Millis now = platform::Now(); now < end; now = platform::Now()) {
+            if (platform::WaitEvent(event, end - now) && event.type == platform::Event::Type::RoomChanged) {
+                EXPECT_EQ(event.window, window.Id());
+                ++told;
+            }
+        }
+        return told;
+    };
+    const long area[4] = {0, 0, width, height - 48}; // a panel along the bottom edge
+    XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_WORKAREA", False), XA_CARDINAL,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(area), 4);
+    XFlush(display);
+    EXPECT_EQ(events(2 * platform::RoomLook + 500), 1) << "told once, until the room is asked again";
+    EXPECT_EQ(platform::NativeWindow::MainRoom(&window, 96), (platform::Room{width, height - 48}));
+    EXPECT_EQ(events(platform::RoomLook + 500), 0) << "the same room: nothing more to tell";
+    XDeleteProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_WORKAREA", False));
+    XFlush(display);
 }
 
 } // namespace

@@ -93,6 +93,68 @@ TEST_F(Win32Test, TheIdleHandlerRunsInsideTheSystemsMoveLoop)
     EXPECT_EQ(calls, after);
 }
 
+// The main window's room is its monitor's work area less the frame the system draws: a main
+// window made with a client area of exactly that size fills the work area, frame and all, and
+// shows inside it.
+TEST_F(Win32Test, AMainWindowOfItsRoomsSizeFillsTheWorkArea)
+{
+    const int pixelsPerInch = platform::DesktopPixelsPerInch();
+    const platform::Room room = platform::NativeWindow::MainRoom(nullptr, pixelsPerInch);
+    ASSERT_GT(room.Width, 0);
+    ASSERT_GT(room.Height, 0);
+    EXPECT_FALSE(room.Whole);
+    EXPECT_FALSE(platform::PointerIsFinger());
+    PixelBuffer picture(room.Width, room.Height);
+    platform::NativeWindow window({"roomy", room.Width, room.Height});
+    window.Show(picture);
+    HWND handle = FindWindowW(L"KolvainWindow", L"roomy");
+    ASSERT_NE(handle, nullptr);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(handle, MONITOR_DEFAULTTONEAREST), &info));
+    RECT outer{};
+    GetWindowRect(handle, &outer);
+    EXPECT_EQ(outer.right - outer.left, info.rcWork.right - info.rcWork.left);
+    EXPECT_EQ(outer.bottom - outer.top, info.rcWork.bottom - info.rcWork.top);
+    EXPECT_EQ(outer.left, info.rcWork.left) << "inside the work area";
+    EXPECT_EQ(outer.top, info.rcWork.top);
+    EXPECT_EQ(platform::NativeWindow::MainRoom(&window, pixelsPerInch), room) << "its own monitor's";
+
+    // Grown past the work area where it stands, it is moved back inside as far as it fits.
+    SetWindowPos(handle, nullptr, info.rcWork.left + 40, info.rcWork.top + 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    window.Resize(room.Width - 20, room.Height - 10);
+    GetWindowRect(handle, &outer);
+    EXPECT_EQ(outer.right, info.rcWork.right);
+    EXPECT_EQ(outer.bottom, info.rcWork.bottom);
+}
+
+// The system says the work area or the displays changed, or the window went to another monitor:
+// the main window's room may have changed, and the toolkit hears of it; a box never does.
+TEST_F(Win32Test, TheWorkAreaOrTheDisplaysChangedTellTheMainWindowsRoomChanged)
+{
+    PixelBuffer picture(120, 80);
+    platform::NativeWindow main({"main", 120, 80});
+    platform::NativeWindow box({"box", 60, 40, false, &main});
+    main.Show(picture);
+    box.Show(picture);
+    const auto events = [](UINT message, WPARAM w) {
+        for (const wchar_t* title : {L"main", L"box"})
+            SendMessageW(FindWindowW(L"KolvainWindow", title), message, w, 0); // as the system broadcasts it
+        std::vector<std::pair<platform::Event::Type, std::uint32_t>> got;
+        platform::Event event;
+        while (platform::WaitEvent(event, 200)) {
+            if (event.type == platform::Event::Type::RoomChanged)
+                got.emplace_back(event.type, event.window);
+        }
+        return got;
+    };
+    const std::vector<std::pair<platform::Event::Type, std::uint32_t>> once{
+        {platform::Event::Type::RoomChanged, main.Id()}};
+    EXPECT_EQ(events(WM_SETTINGCHANGE, SPI_SETWORKAREA), once);
+    EXPECT_EQ(events(WM_DISPLAYCHANGE, 32), once);
+    EXPECT_TRUE(events(WM_SETTINGCHANGE, SPI_SETDESKWALLPAPER).empty()) << "a setting of no bearing on the room";
+}
+
 // An open that fails raises the system's text for the code it returned, as it stands (Wine
 // returns other codes than Windows for some faults, so the text is compared with the system's
 // own for the same open, not with a fixed string).

@@ -54,5 +54,13 @@ InputWait WaitForX11Input(SDL_Window*, int, int) noexcept
 void DescribeToWindowManager(SDL_Window*, SDL_Window*) noexcept {}
 void ForgetWindowManagerWindow(SDL_Window*) noexcept {}
 void FollowFocusEvent(const SDL_Event&) noexcept {}
+std::optional<X11FrameExtents> FrameExtentsOf(SDL_Window*) noexcept
+{
+    return std::nullopt;
+}
+bool TellsOfRoom(const SDL_Event&) noexcept
+{
+    return false;
+}
 
 } // namespace kolvain::platform

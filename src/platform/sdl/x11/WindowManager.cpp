@@ -41,6 +41,8 @@ struct Known {
 // costs nothing at this rate and keeps that an assumption no one has to check.
 std::mutex knownLock;
 std::vector<Known> known;
+// The windows whose frame the manager was asked for before it managed them.
+std::vector<::Window> askedExtents;
 
 Atom Intern(::Display* display, const char* name)
 {
@@ -123,6 +125,27 @@ void AddState(::Display* display, ::Window window, const char* name)
     }
 }
 
+// The 32-bit items of a window's property, as many as it holds up to `most`; empty when it has none.
+std::vector<long> Cardinals(::Display* display, ::Window window, Atom property, long most)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> items;
+    if (XGetWindowProperty(display, window, property, 0, most, False, AnyPropertyType, &type, &format, &count,
+                           &after, &data) == Success &&
+        data != nullptr) {
+        if (format == 32) {
+            const auto* values = reinterpret_cast<const long*>(data);
+            items.assign(values, values + count);
+        }
+        XFree(data);
+    }
+    return items;
+}
+
 } // namespace
 
 void DescribeToWindowManager(SDL_Window* window, SDL_Window* owner) noexcept
@@ -165,6 +188,7 @@ void ForgetWindowManagerWindow(SDL_Window* window) noexcept
     const ::Window xwindow = x11->Window;
     const std::lock_guard<std::mutex> lock(knownLock);
     std::erase_if(known, [xwindow](const Known& k) { return k.Window == xwindow; });
+    std::erase(askedExtents, xwindow);
 }
 
 void FollowFocusEvent(const SDL_Event& event) noexcept
@@ -196,6 +220,72 @@ void FollowFocusEvent(const SDL_Event& event) noexcept
             Focus(display, target, x.xbutton.time);
         }
     }
+}
+
+std::optional<X11FrameExtents> FrameExtentsOf(SDL_Window* window) noexcept
+{
+    const std::optional<X11Handles> x11 = X11HandlesOf(window);
+    if (!x11) {
+        return std::nullopt;
+    }
+    ::Display* display = x11->Connection;
+    const Atom property = Intern(display, "_NET_FRAME_EXTENTS");
+    const auto told = [&]() -> std::optional<X11FrameExtents> {
+        const std::vector<long> extents = Cardinals(display, x11->Window, property, 4);
+        if (extents.size() != 4) {
+            return std::nullopt;
+        }
+        return X11FrameExtents{static_cast<int>(extents[0]), static_cast<int>(extents[1]),
+                               static_cast<int>(extents[2]), static_cast<int>(extents[3])};
+    };
+    if (std::optional<X11FrameExtents> extents = told()) {
+        return extents;
+    }
+    // A manager that follows the desktops' conventions says so on the root window.
+    const ::Window root = DefaultRootWindow(display);
+    if (Cardinals(display, root, Intern(display, "_NET_SUPPORTING_WM_CHECK"), 1).empty()) {
+        return X11FrameExtents{0, 0, 0, 0};
+    }
+    // Not managed yet: the manager is asked what it would draw, once a window, and answers at
+    // once where it can (a window laid out for a guess would change its size when first shown).
+    {
+        const std::lock_guard<std::mutex> lock(knownLock);
+        if (std::find(askedExtents.begin(), askedExtents.end(), x11->Window) != askedExtents.end()) {
+            return std::nullopt;
+        }
+        askedExtents.push_back(x11->Window);
+    }
+    const Atom request = Intern(display, "_NET_REQUEST_FRAME_EXTENTS");
+    const std::vector<long> supported = Cardinals(display, root, Intern(display, "_NET_SUPPORTED"), 1024);
+    if (std::find(supported.begin(), supported.end(), static_cast<long>(request)) == supported.end()) {
+        return std::nullopt;
+    }
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = x11->Window;
+    message.xclient.message_type = request;
+    message.xclient.format = 32;
+    XSendEvent(display, root, False, SubstructureNotifyMask | SubstructureRedirectMask, &message);
+    XFlush(display);
+    constexpr int Tries = 25; // a quarter of a second at most, where the manager is slow
+    for (int i = 0; i < Tries; ++i) {
+        if (std::optional<X11FrameExtents> extents = told()) {
+            return extents;
+        }
+        SDL_Delay(10);
+    }
+    return std::nullopt;
+}
+
+bool TellsOfRoom(const SDL_Event& event) noexcept
+{
+    const XEvent* from = X11EventOf(event);
+    if (from == nullptr || from->type != PropertyNotify) {
+        return false;
+    }
+    ::Display* display = from->xproperty.display;
+    const Atom atom = from->xproperty.atom;
+    return atom == Intern(display, "_NET_FRAME_EXTENTS") || atom == Intern(display, "_NET_WORKAREA");
 }
 
 } // namespace kolvain::platform

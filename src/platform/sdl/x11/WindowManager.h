@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <optional>
+
 namespace kolvain::platform {
 
 // Call it last before the window is first mapped, after SDL's own properties are written. A
@@ -21,5 +23,20 @@ void ForgetWindowManagerWindow(SDL_Window* window) noexcept;
 // but leaves the keyboard with a window of its own, and as it believes the game focused, a click
 // changes nothing for it either. SDL announces WM_TAKE_FOCUS but leaves the offer to the program.
 void FollowFocusEvent(const SDL_Event& event) noexcept;
+
+// The frame the window manager draws around a window, on each side, in pixels: what it told
+// in _NET_FRAME_EXTENTS once it manages the window; none at all where no manager runs. None
+// (not known) before the manager tells it, for no window, and off X.
+struct X11FrameExtents {
+    int Left;
+    int Right;
+    int Top;
+    int Bottom;
+};
+std::optional<X11FrameExtents> FrameExtentsOf(SDL_Window* window) noexcept;
+
+// Whether an SDL_SYSWMEVENT tells of something the main window's room follows: a window's
+// frame extents, or the desktop's work area, written anew.
+bool TellsOfRoom(const SDL_Event& event) noexcept;
 
 } // namespace kolvain::platform

@@ -40,6 +40,11 @@
   const sounds = [];
   window.kolvainSounds = sounds;
 
+  // window.kolvainDrawn: Map of every character the program drew as text (labels, captions,
+  // boxes) to {text, face}, the first text that had it and the CSS font list it was drawn in.
+  const drawn = new Map();
+  window.kolvainDrawn = drawn;
+
   // The back end's lines, each a console.debug line:
   window.kolvainHooks = {
     // "kolvain: window TITLE": a window was shown (the main window, or a box), with its title.
@@ -62,6 +67,12 @@
     // went (the player's error for it), and the music holds its place until it is back.
     outputLost: function (why) { console.debug('kolvain: sound output lost: ' + why); },
     outputBack: function () { console.debug('kolvain: sound output back'); },
+    // No line: a text was drawn in the CSS font list `face`; kolvainDrawn gets its characters.
+    drawn: function (text, face) {
+      for (const c of text) {
+        if (!drawn.has(c)) drawn.set(c, {text: text, face: face});
+      }
+    },
   };
 
   // The program's own standard output and error come as console.log and console.error lines
@@ -72,6 +83,8 @@
   //   window.kolvainFit        fit.js: the scale that fits the main window to a small screen.
   //   Module.kolvainFont       the loader: the CSS family of the page's own font.
   //   Module.kolvainEnded      the loader: called once the program has closed its display.
+  //   window.kolvainDropKept   offline.js: called with a file's page path when the file could
+  //                            not be played, so that the page's worker fetches it again.
   // Set and read by the tests alone, never by the page (names kept free for them):
   //   window.kolvainPuts, window.kolvainWhole (putImageData calls counted), window.kolvainKeys
   //   (the keys the page saw, and whether it kept their default actions).
