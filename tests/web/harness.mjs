@@ -269,6 +269,37 @@ export async function drawnOutsidePageFont(page) {
                              (!have.has(d.char.codePointAt(0)) || !d.face.startsWith(`"${family}"`)));
 }
 
+// The board's filled cells as the canvas shows them, [row, column] pairs: at a start, the falling
+// piece alone.
+export async function filledCells(page, facts = layout(96)) {
+  const cells = [];
+  boardCells(await paintBox(page), 1, facts).forEach((row, r) => row.forEach((cell, c) => {
+    if (cell !== '0,0,0') cells.push([r, c]);
+  }));
+  return cells;
+}
+
+// Left moves the falling piece one column within one gravity step of the game's: the piece is
+// seen moved before it has fallen more than one row. `press` presses a key on the page.
+export async function leftMovesThePiece(page, press = (key) => page.keyboard.press(key), gravityMs = 600) {
+  const piece = await filledCells(page);
+  if (piece.length !== 4) throw new Error(`not the falling piece alone: ${JSON.stringify(piece)}`);
+  const left = Math.min(...piece.map(([, c]) => c));
+  const top = Math.min(...piece.map(([r]) => r));
+  await press('ArrowLeft');
+  const deadline = Date.now() + 10 * gravityMs;
+  for (;;) {
+    const now = await filledCells(page);
+    if (now.length === 4 && Math.min(...now.map(([, c]) => c)) === left - 1) {
+      const fell = Math.min(...now.map(([r]) => r)) - top;
+      if (fell > 1) throw new Error(`the piece fell ${fell} rows before Left moved it`);
+      return;
+    }
+    if (Date.now() > deadline) throw new Error('Left never moved the piece');
+    await new Promise((r) => setTimeout(r, 20));
+  }
+}
+
 // The game's timers step by step: both are due in phase with the clock's start (the stars every
 // StarStep ms), so the test's clock moves in steps that never land on a deadline.
 export const StarStep = 50;

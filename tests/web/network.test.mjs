@@ -57,41 +57,11 @@ async function withGame(check, {boxes = 0} = {}) {
   }
 }
 
-// The board's filled cells on the canvas, as [row, column] pairs (the falling piece alone at a start).
-async function filled(page) {
-  const cells = [];
-  h.boardCells(await h.paintBox(page), 1).forEach((row, r) => row.forEach((cell, c) => {
-    if (cell !== '0,0,0') cells.push([r, c]);
-  }));
-  return cells;
-}
-
 // Pictures put on the canvas in `ms`: the stars alone move twenty times a second.
 async function paintsIn(page, ms) {
   const before = await page.evaluate(() => window.kolvainPuts);
   await sleep(ms);
   return (await page.evaluate(() => window.kolvainPuts)) - before;
-}
-
-// Left moves the falling piece one column within one gravity step: it is seen moved before it
-// has fallen more than one row.
-async function leftMovesThePiece(page) {
-  const piece = await filled(page);
-  assert.equal(piece.length, 4, `the falling piece alone: ${JSON.stringify(piece)}`);
-  const left = Math.min(...piece.map(([, c]) => c));
-  const top = Math.min(...piece.map(([r]) => r));
-  await page.keyboard.press('ArrowLeft');
-  const deadline = Date.now() + 10 * gravity;
-  for (;;) {
-    const now = await filled(page);
-    if (now.length === 4 && Math.min(...now.map(([, c]) => c)) === left - 1) {
-      const fell = Math.min(...now.map(([r]) => r)) - top;
-      assert.ok(fell <= 1, `the piece fell ${fell} rows before it moved`);
-      return;
-    }
-    assert.ok(Date.now() < deadline, 'Left never moved the piece');
-    await sleep(20);
-  }
 }
 
 const asked = (server, p) => server.requests.filter((r) => r.method === 'GET' && r.path.split('?')[0] === p).length;
@@ -109,7 +79,7 @@ for (const [name, fault] of [['at 2 KB/s', {slow: 2048}], ['that never answers',
       // Twenty star steps a second: at least half of them painted while the track comes.
       const paints = await paintsIn(page, 1000);
       assert.ok(paints >= 10, `${paints} pictures in a second`);
-      await leftMovesThePiece(page);
+      await h.leftMovesThePiece(page, undefined, gravity);
       // Coming, the track counts as playing: the gravity steps' music check leaves it alone.
       await sleep(3 * gravity);
       assert.equal(asked(server, levelPath), 1, 'asked for once');
@@ -151,7 +121,7 @@ for (const outage of outages) {
       assert.equal(waiting, `kolvain: waiting for ${level}: ${outage.told}`);
       await sleep(outage.lasts);
       assert.ok(!game.lines.some(boxShown), 'no box while the network is away');
-      await leftMovesThePiece(page);
+      await h.leftMovesThePiece(page, undefined, gravity);
       await mend();
       const back = Date.now();
       await h.consoleLine(game, (l, i) => i >= since && l === `kolvain: playing ${level}`, 10000);
@@ -173,9 +143,9 @@ test('a level track the server has not gives its box with the open\'s text, from
     assert.equal(reason, `kolvain: cannot open ${level}: the server answered 404 (Not Found)`);
     await h.consoleLine(game, boxShown);
     // The piece falls behind the box.
-    const before = await filled(page);
+    const before = await h.filledCells(page);
     await sleep(3 * gravity);
-    const after = await filled(page);
+    const after = await h.filledCells(page);
     assert.ok(Math.min(...after.map(([r]) => r)) > Math.min(...before.map(([r]) => r)), 'gravity goes on');
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => document.querySelectorAll('.kolvain-modal').length === 0);

@@ -1,0 +1,177 @@
+// A lost sound output, in Firefox and in Chromium, each with a PulseAudio server of the test's own
+// that is stopped and started under the page: the player's error for it (Firefox's sink error,
+// Chromium's audio renderer's) is the output's, not the file's: no box at any time, the keys stay
+// with the game, the track holds its place while the output is away, Beklet and Başlat go on
+// without a box, and the music plays again soon after the server is back. In Firefox with no
+// sound server at all the intro opens and only its output fails: no box either, and the keys
+// move the piece.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { chromium } from 'playwright-core';
+import puppeteer from 'puppeteer-core';
+
+import * as h from './harness.mjs';
+import { serve } from './fault-server.mjs';
+import { startPulse } from './pulse.mjs';
+
+const facts = h.layout(96);
+const intro = `${facts.soundtrack.folder}/${facts.soundtrack.intro}`;
+const level = `./${facts.soundtrack.folder}/${facts.soundtrack.levels[0]}`;
+const boxShown = (l) => l === `kolvain: window ${facts.titles.application}`;
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const gravity = Number(/^interval (\d+)$/m.exec(h.replay([`create ${h.StartSecond}`, 'state']).log)[1]);
+
+// The browsers, launched with the sound server's variables, and a page of the game in each: the
+// calls of the page this test makes (evaluate, the mouse and the keys as both drivers have them)
+// and its console lines and errors. Sound may start without a gesture in both.
+const Engines = {
+  chromium: (env) => chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium', env: {...process.env, ...env},
+    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--autoplay-policy=no-user-gesture-required'],
+  }),
+  firefox: (env) => puppeteer.launch({
+    browser: 'firefox', executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr', headless: true,
+    env: {...process.env, ...env},
+    extraPrefsFirefox: {'media.autoplay.default': 0, 'media.autoplay.blocking_policy': 0},
+  }),
+};
+
+async function openGame(browser, url) {
+  const page = await browser.newPage();
+  const game = {page, lines: [], errors: []};
+  page.on('console', (m) => {
+    game.lines.push(m.text());
+    if (m.type() === 'error') game.errors.push(`console: ${m.text()}`);
+  });
+  page.on('pageerror', (e) => game.errors.push(`page: ${e.message}`));
+  await page.goto(url);
+  return game;
+}
+
+async function clickButton(page, name) {
+  const button = facts.buttons.find((b) => b.name === name);
+  const canvas = await page.evaluate(() => {
+    const r = document.querySelector('.kolvain-client').getBoundingClientRect();
+    return {x: r.x, y: r.y};
+  });
+  await page.mouse.click(canvas.x + button.x + button.width / 2, canvas.y + button.y + button.height / 2);
+}
+
+// The place of the track that plays (or holds its place), by its page path: [seconds, paused].
+const place = (page, track) => page.evaluate((name) => {
+  const audio = [...document.querySelectorAll('audio')].find((a) => a.dataset.track === name);
+  return audio ? [audio.currentTime, audio.paused] : null;
+}, track);
+
+async function until(what, test, timeout = 10000) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const value = await test();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`${what}: not within ${timeout} ms`);
+    await sleep(50);
+  }
+}
+
+const playingOnServer = (pulse) => until('a stream on the sound server', async () => (await pulse.streams()) > 0);
+
+let server;
+before(async () => {
+  server = await serve({root: h.site});
+});
+after(async () => {
+  await server?.close();
+});
+
+for (const engine of Object.keys(Engines)) {
+  test(`${engine}: the sound server stopped and started under the page while the level plays, and while Beklet and Başlat are pressed: no box, the music back within 2 s`, async () => {
+    const pulse = await startPulse();
+    const browser = await Engines[engine](pulse.env);
+    try {
+      const game = await openGame(browser, server.url);
+      const {page} = game;
+      await h.consoleLine(game, (l) => l === `kolvain: playing ${intro}`);
+      await playingOnServer(pulse);
+      await clickButton(page, 'SpeedButton1');
+      await h.consoleLine(game, (l) => l === `kolvain: playing ${level}`);
+      await sleep(1000);
+
+      // The server goes while the level plays: the track holds its place, and the keys steer.
+      await pulse.stop('KILL');
+      const lost = await h.consoleLine(game, (l) => l.startsWith('kolvain: sound output lost: '));
+      const [held] = await place(page, level);
+      await sleep(3000);
+      const [still] = await place(page, level);
+      assert.ok(Math.abs(still - held) < 0.5, `the track held at ${held} s, is at ${still} s (${lost})`);
+      await h.leftMovesThePiece(page, (key) => page.keyboard.press(key), gravity);
+      assert.ok(!game.lines.some(boxShown), 'no box while the output is away');
+      await pulse.start();
+      const back = Date.now();
+      await playingOnServer(pulse);
+      assert.ok(Date.now() - back < 2000, `the music back on the server ${Date.now() - back} ms after it came`);
+      const [on, paused] = await until('the level playing on', async () => {
+        const at = await place(page, level);
+        return at && !at[1] && at[0] > held + 0.1 ? at : null;
+      });
+      assert.ok(!paused && on < held + (Date.now() - back) / 1000 + 1, `played on from ${held} s: at ${on} s`);
+      await h.consoleLine(game, (l) => l === 'kolvain: sound output back');
+
+      // Away again, and Beklet and Başlat meanwhile: neither raises a box, and the level's track
+      // plays once the server is back.
+      await pulse.stop('KILL');
+      await until('the output lost again', () => game.lines.filter((l) => l.startsWith('kolvain: sound output lost')).length >= 2);
+      await clickButton(page, 'SpeedButton2');
+      await sleep(600);
+      await clickButton(page, 'SpeedButton1');
+      await sleep(600);
+      assert.ok(!game.lines.some(boxShown), 'no box for Beklet and Başlat while the output is away');
+      await pulse.start();
+      const again = Date.now();
+      await playingOnServer(pulse);
+      assert.ok(Date.now() - again < 2000, `the music back on the server ${Date.now() - again} ms after it came`);
+      await until('the level playing', async () => {
+        const at = await place(page, level);
+        return at && !at[1];
+      });
+      assert.ok(!game.lines.some(boxShown), game.lines.join('\n'));
+      assert.ok(!game.lines.some((l) => l.startsWith('kolvain: cannot open')), game.lines.join('\n'));
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await browser.close();
+      await pulse.close();
+    }
+  });
+}
+
+test('firefox with no sound server at all: the intro opens, only its output fails; no box, and the keys move the piece', async () => {
+  const pulse = await startPulse();
+  await pulse.stop('KILL');
+  const browser = await Engines.firefox(pulse.env);
+  try {
+    const game = await openGame(browser, server.url);
+    const {page} = game;
+    await h.consoleLine(game, (l) => l.startsWith('kolvain: sound output lost: '));
+    await clickButton(page, 'SpeedButton1');
+    await sleep(1500);
+    await h.leftMovesThePiece(page, (key) => page.keyboard.press(key), gravity);
+    await clickButton(page, 'SpeedButton2');
+    await sleep(600);
+    await clickButton(page, 'SpeedButton1');
+    await sleep(600);
+    await h.leftMovesThePiece(page, (key) => page.keyboard.press(key), gravity);
+    // The level's track holds its place to play once the browser has an output: it counts as
+    // playing, and the gravity steps' music check leaves it open as it is.
+    const players = () => page.evaluate(() => [...document.querySelectorAll('audio')].map((a) => `${a.dataset.track} ${a.src}`));
+    const open = await players();
+    assert.equal(open.length, 1, JSON.stringify(open));
+    assert.ok(open[0].startsWith(`${level} `), JSON.stringify(open));
+    await sleep(3 * gravity);
+    assert.deepEqual(await players(), open);
+    assert.ok(!game.lines.some(boxShown), game.lines.join('\n'));
+    assert.ok(!game.lines.some((l) => l.startsWith('kolvain: cannot open')), game.lines.join('\n'));
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await browser.close();
+    await pulse.close();
+  }
+});
