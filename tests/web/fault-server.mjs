@@ -1,9 +1,11 @@
 // A small static server of the site with the faults of a bad network, for the page's tests until
 // the scripts' one local server comes with them; its calls are that server's (serve({root}),
-// fault(path, spec) that returns its undoing, requests, stop(), start(), close()), so a test moves
-// over by its import alone. A fault names one path exactly: {status}, {redirectLoop: true},
-// {hang: true} (the request read and never answered), {slow: bytes a second}, {cut: bytes} (that
-// many of the body, then the connection reset).
+// fault(pattern, spec) that returns its undoing, requests, stop(), start(), close()), so a test
+// moves over by its import alone. A pattern is a path, where '*' stands for any run of characters;
+// the newest fault set that matches answers. A fault: {status}, {redirectLoop: true}, {hang: true}
+// (the request read and never answered), or a body shaped by {slow: bytes a second}, {cut: bytes}
+// (that many of the body, then the connection reset) or {truncate: bytes} (that many, then the
+// connection ended cleanly, short of the length it said).
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -15,13 +17,15 @@ const Types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+const matcher = (pattern) => new RegExp(`^${pattern.split('*').map((part) => part.replace(/[.+?^${}()|[\]\\]/g, '\\$&')).join('.*')}$`);
+
 export async function serve({root}) {
-  const faults = new Map();
+  let faults = []; // newest first: {pattern, re, spec}
   const requests = [];
   const sockets = new Set();
 
   async function body(response, bytes, spec) {
-    const end = spec.cut ?? bytes.length;
+    const end = spec.cut ?? spec.truncate ?? bytes.length;
     const step = spec.slow ? Math.max(1, Math.floor(spec.slow / 20)) : end;
     for (let at = 0; at < end && !response.destroyed; at += step) {
       response.write(bytes.subarray(at, Math.min(end, at + step)));
@@ -30,6 +34,8 @@ export async function serve({root}) {
     if (spec.cut !== undefined) {
       await sleep(50); // what came before the reset is read first
       response.socket?.resetAndDestroy();
+    } else if (spec.truncate !== undefined) {
+      response.socket?.end();
     } else {
       response.end();
     }
@@ -39,7 +45,7 @@ export async function serve({root}) {
     const url = new URL(request.url, 'http://127.0.0.1');
     const entry = {method: request.method, path: url.pathname, status: 0};
     requests.push(entry);
-    const spec = faults.get(url.pathname) || {};
+    const spec = faults.find((f) => f.re.test(url.pathname))?.spec || {};
     const send = (status, headers, bytes = Buffer.alloc(0)) => {
       entry.status = status;
       response.writeHead(status, {'Content-Length': bytes.length, 'Cache-Control': 'no-cache', ...headers});
@@ -55,7 +61,7 @@ export async function serve({root}) {
     }
     const bytes = fs.readFileSync(file);
     const type = {'Content-Type': Types[path.extname(file)] || 'application/octet-stream'};
-    if (spec.slow === undefined && spec.cut === undefined) return send(200, type, bytes);
+    if (spec.slow === undefined && spec.cut === undefined && spec.truncate === undefined) return send(200, type, bytes);
     entry.status = 200;
     response.writeHead(200, {...type, 'Content-Length': bytes.length, 'Cache-Control': 'no-cache'});
     if (request.method === 'HEAD') return response.end();
@@ -77,9 +83,15 @@ export async function serve({root}) {
   return {
     url: `http://127.0.0.1:${port}/`,
     requests,
-    fault(pathname, spec) {
-      faults.set(pathname, spec);
-      return () => { if (faults.get(pathname) === spec) faults.delete(pathname); };
+    // With no pattern, takes every fault back.
+    fault(pattern, spec) {
+      if (pattern === undefined) {
+        faults = [];
+        return () => {};
+      }
+      const entry = {pattern, re: matcher(pattern), spec};
+      faults = [entry, ...faults.filter((f) => f.pattern !== pattern)];
+      return () => { faults = faults.filter((f) => f !== entry); };
     },
     // The port refuses connections until start(), and every connection is dropped.
     async stop() {

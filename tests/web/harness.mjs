@@ -92,10 +92,12 @@ export function launch({gestureForSound = false} = {}) {
 export const StartSecond = 1767139200; // 2026-12-31 00:00:00 UTC
 
 // Opens the page at a device scale. With clock, the page's timers and clock are the test's
-// (Playwright's clock, paused at StartSecond until runFor). Every console error and page error
+// (Playwright's clock, paused at StartSecond until runFor); serviceWorkers 'block' keeps the
+// page's worker out, so that every track's fetch reaches the server. Every console error and page error
 // is kept in `errors`, every console line in `lines`.
-export async function openGame(browser, url, {scale = 1, clock = false, viewport = {width: 1400, height: 1000}} = {}) {
-  const context = await browser.newContext({deviceScaleFactor: scale, viewport});
+export async function openGame(browser, url, {scale = 1, clock = false, viewport = {width: 1400, height: 1000},
+                                             serviceWorkers = 'allow'} = {}) {
+  const context = await browser.newContext({deviceScaleFactor: scale, viewport, serviceWorkers});
   const page = await context.newPage();
   const errors = [];
   const lines = [];
@@ -298,6 +300,16 @@ export async function leftMovesThePiece(page, press = (key) => page.keyboard.pre
     if (Date.now() > deadline) throw new Error('Left never moved the piece');
     await new Promise((r) => setTimeout(r, 20));
   }
+}
+
+// The tab hidden or shown again, as the page sees it when another tab or a minimised browser
+// covers it (headless Chromium keeps every tab in sight otherwise).
+export function setHidden(page, hidden) {
+  return page.evaluate((value) => {
+    Object.defineProperty(document, 'hidden', {value, configurable: true});
+    Object.defineProperty(document, 'visibilityState', {value: value ? 'hidden' : 'visible', configurable: true});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
 }
 
 // The game's timers step by step: both are due in phase with the clock's start (the stars every
