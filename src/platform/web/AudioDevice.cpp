@@ -23,10 +23,10 @@ bool Waiting() noexcept
     return outputAway || TracksWait();
 }
 
-void Retry(Millis now)
+void Retry(Millis now, bool afresh)
 {
     nextTry = now + RetryEvery;
-    RetryTracks();
+    RetryTracks(afresh);
 }
 
 } // namespace
@@ -47,14 +47,14 @@ void RetrySoundWhenDue()
     if (now < nextTry)
         return;
     if (kolvain_web_page_hidden() != 0)
-        return; // nobody looks: SoundRetry comes when the page is back in sight
-    Retry(now);
+        return; // nobody looks: InSight comes when the page is back in sight
+    Retry(now, false);
 }
 
-void RetrySoundNow()
+void RetrySoundNow(bool afresh)
 {
-    if (Waiting())
-        Retry(Now());
+    if (afresh || Waiting())
+        Retry(Now(), afresh);
 }
 
 void LoseOutput(const std::string& why)

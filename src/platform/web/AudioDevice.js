@@ -3,7 +3,8 @@
 // or the sound output. The context is made with the first sound; a key the game reads, a click or a
 // tap resumes it and tells whoever asked (Mp3Track.js, for the tracks held back for one), in that
 // gesture's own callback, as browsers require. The browser's word that it is online again, and the
-// page coming back into sight, queue a SoundRetry for the program, which decides what to try.
+// page coming back into sight, are queued (Online, InSight) for the program, which decides what
+// to try again.
 // Depends on Events.js for the keys the game reads and the queue.
 
 mergeInto(LibraryManager.library, {
@@ -47,13 +48,17 @@ mergeInto(LibraryManager.library, {
     // From the first track on: the moments when what waits may be there again.
     watchForReturn: function() {
       if (KVAudio.watching) return;
-      window.addEventListener('online', KVAudio.retry);
-      document.addEventListener('visibilitychange', KVAudio.retry);
+      window.addEventListener('online', KVAudio.online);
+      document.addEventListener('visibilitychange', KVAudio.inSight);
       KVAudio.watching = true;
     },
 
-    retry: function() {
-      if (!document.hidden) KVEvents.push({type: KVEvents.kind.SoundRetry});
+    online: function() {
+      KVEvents.push({type: KVEvents.kind.Online});
+    },
+
+    inSight: function() {
+      if (!document.hidden) KVEvents.push({type: KVEvents.kind.InSight});
     },
 
     // A key, click or tap: sound held back for one starts now.
@@ -85,8 +90,8 @@ mergeInto(LibraryManager.library, {
 
   kolvain_web_audio_close__deps: ['$KVAudio'],
   kolvain_web_audio_close: function() {
-    window.removeEventListener('online', KVAudio.retry);
-    document.removeEventListener('visibilitychange', KVAudio.retry);
+    window.removeEventListener('online', KVAudio.online);
+    document.removeEventListener('visibilitychange', KVAudio.inSight);
     KVAudio.watching = false;
     window.removeEventListener('keydown', KVAudio.onKey, true);
     window.removeEventListener('pointerdown', KVAudio.gesture, true);

@@ -42,8 +42,9 @@ bool Take(Event& event, bool& any)
     case PageEvent::Track:
         event.type = Event::Type::TrackFailed;
         return TrackNews(fields[5]);
-    case PageEvent::SoundRetry:
-        RetrySoundNow();
+    case PageEvent::Online:
+    case PageEvent::InSight:
+        RetrySoundNow(static_cast<PageEvent>(fields[0]) == PageEvent::Online);
         return false;
     }
     return false;

@@ -17,16 +17,11 @@
 namespace kolvain::platform {
 namespace {
 
-// A fetch that has brought nothing for this long (a server that takes the request and never
-// answers, a connection that hangs) is given up and tried again, as one that failed.
-constexpr Millis StallAfter = 20000;
-
 // What the page says of a track (kolvain_web_track_news).
 struct News {
     enum class Fetch : int { None = 0, Waiting = 1, Arriving = 2, Whole = 3, Refused = 4, Failed = 5 };
     Fetch fetch = Fetch::None;
     int status = 0;
-    Millis sinceProgress = 0;
     bool offline = false;
     bool player = false;
     bool played = false;
@@ -127,18 +122,21 @@ public:
         return false;
     }
 
-    // Whether the track waits for its file (coming, or to be fetched again) or for the output.
-    bool Waits() const noexcept { return !refused_ && (fetching_ || failed_ || held_); }
+    // Whether the track waits to be tried again: its file to be fetched again, or the output.
+    bool Waits() const noexcept { return !refused_ && (failed_ || held_); }
 
-    // Tries again what the track waits for: a fetch that failed or has stalled, a player that
-    // holds its place for the output; and a track that plays on tells the output is there.
-    void Retry()
+    // Tries again what the track waits for: a fetch that failed (afresh: one still running too, a
+    // server that never answers or a connection of the network the browser had before), a player
+    // that holds its place for the output; and a track that plays on tells the output is there.
+    // A fetch is never given up by time: one that only comes slowly (behind the page's worker,
+    // which answers with the whole file) would be begun again and again.
+    void Retry(bool afresh)
     {
         if (refused_)
             return;
         const News news = Read();
-        if (fetching_ && news.sinceProgress >= StallAfter)
-            Wait("the server has sent nothing for " + std::to_string(StallAfter / 1000) + " s");
+        if (afresh && fetching_)
+            failed_ = true;
         if (failed_) {
             failed_ = false;
             fetching_ = true;
@@ -157,18 +155,17 @@ public:
 private:
     News Read() const
     {
-        std::array<int, 8> f{};
+        std::array<int, 7> f{};
         News news;
         if (kolvain_web_track_news(id_, f.data()) == 0)
             return news;
         news.fetch = static_cast<News::Fetch>(f[0]);
         news.status = f[1];
-        news.sinceProgress = static_cast<Millis>(f[2]);
-        news.offline = f[3] != 0;
-        news.player = f[4] != 0;
-        news.played = f[5] != 0;
-        news.error = f[6];
-        news.playingOn = f[7] != 0;
+        news.offline = f[2] != 0;
+        news.player = f[3] != 0;
+        news.played = f[4] != 0;
+        news.error = f[5];
+        news.playingOn = f[6] != 0;
         return news;
     }
 
@@ -251,11 +248,11 @@ bool TracksWait() noexcept
     return false;
 }
 
-void RetryTracks()
+void RetryTracks(bool afresh)
 {
     // A retry may lead to no news of its own, but it never closes a track: the map stays as it is.
     for (const auto& [id, track] : Open())
-        track->Retry();
+        track->Retry(afresh);
 }
 
 } // namespace kolvain::platform

@@ -27,8 +27,7 @@ mergeInto(LibraryManager.library, {
     fetch: function(t) {
       KVTracks.stopFetch(t);
       const controller = typeof AbortController === 'function' ? new AbortController() : null;
-      const f = {state: 1, status: 0, statusText: '', offline: false, controller: controller,
-                 since: performance.now()};
+      const f = {state: 1, status: 0, statusText: '', offline: false, controller: controller};
       t.fetch = f;
       t.chunks = [];
       t.size = 0;
@@ -52,11 +51,9 @@ mergeInto(LibraryManager.library, {
           return;
         }
         f.state = 2;
-        f.since = performance.now();
         const arrived = function(bytes) {
           t.chunks.push(bytes);
           t.size += bytes.length;
-          f.since = performance.now();
           KVTracks.tell(t);
         };
         const whole = function() {
@@ -194,18 +191,17 @@ mergeInto(LibraryManager.library, {
     const t = KVTracks.tracks.get(id);
     if (!t) return 0;
     t.told = false;
-    const f = t.fetch || {state: 0, status: 0, since: performance.now(), offline: false};
+    const f = t.fetch || {state: 0, status: 0, offline: false};
     const audio = t.audio;
     const since = t.revived;
     HEAP32[fields >> 2] = f.state;
     HEAP32[(fields >> 2) + 1] = f.status;
-    HEAP32[(fields >> 2) + 2] = Math.min(0x7FFFFFFF, Math.round(performance.now() - f.since));
-    HEAP32[(fields >> 2) + 3] = f.offline ? 1 : 0;
-    HEAP32[(fields >> 2) + 4] = audio ? 1 : 0;
-    HEAP32[(fields >> 2) + 5] = t.played ? 1 : 0;
-    HEAP32[(fields >> 2) + 6] = t.error ? Math.max(1, t.error.code) : 0;
+    HEAP32[(fields >> 2) + 2] = f.offline ? 1 : 0;
+    HEAP32[(fields >> 2) + 3] = audio ? 1 : 0;
+    HEAP32[(fields >> 2) + 4] = t.played ? 1 : 0;
+    HEAP32[(fields >> 2) + 5] = t.error ? Math.max(1, t.error.code) : 0;
     // Played on for a quarter of a second since the player was made or tried again, with no error.
-    HEAP32[(fields >> 2) + 7] = audio && since && !t.error && !audio.paused && audio.currentTime - since.from >= 0.25 ? 1 : 0;
+    HEAP32[(fields >> 2) + 6] = audio && since && !t.error && !audio.paused && audio.currentTime - since.from >= 0.25 ? 1 : 0;
     return 1;
   },
 

@@ -25,15 +25,16 @@ enum class PageEvent : int {
     MouseMove = 7,
     ScaleChanged = 8,
     Exposed = 9,
-    Track = 10,      // there is news of a track's fetch or player (Mp3Track.js)
-    SoundRetry = 11, // the browser is online again, or the page back in sight (AudioDevice.js)
+    Track = 10,  // there is news of a track's fetch or player (Mp3Track.js)
+    Online = 11, // the browser is online again (AudioDevice.js)
+    InSight = 12, // the page is back in sight (AudioDevice.js)
 };
 
 struct PageEventName {
     const char* name; // the page's own name for it (Events.js: KVEvents.kind.Close...)
     PageEvent event;
 };
-inline constexpr std::array<PageEventName, 11> PageEventNames{{
+inline constexpr std::array<PageEventName, 12> PageEventNames{{
     {"Close", PageEvent::Close},
     {"Hidden", PageEvent::Hidden},
     {"Shown", PageEvent::Shown},
@@ -44,7 +45,8 @@ inline constexpr std::array<PageEventName, 11> PageEventNames{{
     {"ScaleChanged", PageEvent::ScaleChanged},
     {"Exposed", PageEvent::Exposed},
     {"Track", PageEvent::Track},
-    {"SoundRetry", PageEvent::SoundRetry},
+    {"Online", PageEvent::Online},
+    {"InSight", PageEvent::InSight},
 }};
 
 // The desktop's pixels per inch at one device pixel a CSS pixel: the page's 1x.
@@ -63,20 +65,21 @@ std::vector<std::string> DomKeyNames();
 // of the track now, and whether that makes its file unplayable after all, which the wait returns
 // as TrackFailed. News of a track closed meanwhile is dropped.
 bool TrackNews(int track);
-// Whether any track waits: for its file (still coming, or to be fetched again) or for the output.
+// Whether any track waits to be tried again: its file to be fetched again, or the output.
 bool TracksWait() noexcept;
-// Tries again what the tracks wait for: a file fetch that failed or has stalled, a player that
-// lost the output; and finds the output back where a track plays on.
-void RetryTracks();
+// Tries again what the tracks wait for: a file fetch that failed (afresh: any fetch not done yet,
+// whose connection may have gone with the network the browser had), a player that lost the
+// output; and finds the output back where a track plays on.
+void RetryTracks(bool afresh);
 
 // Sound away (AudioDevice.cpp), the one state of what waits for the network or the sound output,
 // which the wait tries again every SoundRetryEvery (SoundRules.h) while the page is in sight, and
 // at once when the browser is online again or the page comes back into sight.
 // How long the wait may sleep before the next try; none while nothing waits or nobody looks.
 std::optional<Millis> SoundRetryIn();
-// Tries again when the time has come, or at once.
+// Tries again when the time has come, or at once (afresh: the browser is online again).
 void RetrySoundWhenDue();
-void RetrySoundNow();
+void RetrySoundNow(bool afresh);
 // The sound output is away (a player's error said so): the row sound is dropped meanwhile.
 void LoseOutput(const std::string& why);
 void OutputReturned();

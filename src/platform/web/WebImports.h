@@ -50,11 +50,11 @@ int kolvain_web_track_open(const char* url);
 // Fetches the file again from its start, forgetting what came of the fetch before.
 void kolvain_web_track_fetch(int track);
 // What the page says of the track now, into fields: [0] the fetch (0 none, 1 waiting for an
-// answer, 2 arriving, 3 whole, 4 refused, 5 failed), [1] the server's status when refused, [2] ms
-// since the fetch last brought something (or began), [3] 1 when it failed with the browser
-// offline, [4] 1 once it has a player, [5] 1 once that has played, [6] the player's error code (0
-// none) since it was made or tried again, [7] 1 when it has played on for a quarter second since
-// then, with no error. 0 for no such track. Reading it takes the news: the next is queued anew.
+// answer, 2 arriving, 3 whole, 4 refused, 5 failed), [1] the server's status when refused, [2] 1
+// when it failed with the browser offline, [3] 1 once it has a player, [4] 1 once that has played,
+// [5] the player's error code (0 none) since it was made or tried again, [6] 1 when it has played
+// on for a quarter second since then, with no error. 0 for no such track. Reading it takes the
+// news: the next is queued anew.
 int kolvain_web_track_news(int track, int* fields);
 // Texts of the news, by which: 0 the server's status text, 1 the player's error message.
 void kolvain_web_track_text(int track, int which, char* text, int size);
