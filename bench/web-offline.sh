@@ -13,17 +13,7 @@ site=$(realpath "${1:-$(web_site)}")
 runs=${2:-7}
 [[ -f $site/sw.js ]] || fail "no $site/sw.js: scripts/package-web writes the site"
 
-server=
-trap '[[ -n $server ]] && kill "$server" 2>/dev/null' EXIT
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port" > /dev/null 2>&1 &
-server=$!
-for _ in $(seq 100); do
-  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2>/dev/null && break
-  sleep 0.1
-done
-
-figures=$(node bench/web/offline.mjs "http://127.0.0.1:$port" "$runs")
+figures=$(node bench/web/offline.mjs "$site" "$runs")
 python3 - "$figures" "$runs" <<'EOF'
 import json, sys
 f = json.loads(sys.argv[1])

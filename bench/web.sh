@@ -17,8 +17,7 @@ layout=${KOLVAIN_LAYOUT:-build-web/native/kolvain-layout}
 [[ -x $layout ]] || fail "no $layout (KOLVAIN_LAYOUT): it says where Start is"
 
 work=$(mktemp -d)
-server=
-trap '[[ -n $server ]] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 cp -r "$site" "$work/site"
 cp bench/web/floor.html "$work/site/"
 "$layout" 96 > "$work/layout.json"
@@ -30,15 +29,7 @@ program=("$site"/kolvain.*.js "$site"/kolvain.*.wasm)
 mapfile -t page < <(find "$site" -maxdepth 1 -type f ! -name '*.txt' | sort)
 floor=(bench/web/floor.html "$site"/DejaVuSans-Bold.woff2)
 
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server --bind 127.0.0.1 --directory "$work/site" "$port" > /dev/null 2>&1 &
-server=$!
-for _ in $(seq 100); do
-  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/floor.html')" 2>/dev/null && break
-  sleep 0.1
-done
-
-node bench/web/measure.mjs "http://127.0.0.1:$port" "$runs" "$work/layout.json" > "$work/figures.json"
+node bench/web/measure.mjs "$work/site" "$runs" "$work/layout.json" > "$work/figures.json"
 python3 - "$work/figures.json" "$(bytes "${program[@]}")" "$(gzipped "${program[@]}")" \
   "$(bytes "${page[@]}")" "$(gzipped "${page[@]}")" "$(bytes "${floor[@]}")" "$(gzipped "${floor[@]}")" "$runs" <<'EOF'
 import json, sys

@@ -11,12 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build-windows}")
 runs=${2:-7}
-wine_run=$PWD/cmake/wine-run
-prefix=$build/wine
-lib=$PWD/scripts/lib
-source "$lib/xserver.sh"
-source "$lib/game.sh"
-source "$lib/wine.sh"
+source scripts/lib/wine.sh cmake/wine-run "$build/wine"
 res=$(sed -n 's/^KOLVAIN_RES_DIR:PATH=//p' "$build/CMakeCache.txt")
 
 start_server || fail "pulseaudio does not start"

@@ -1,14 +1,18 @@
 // One batch of bench/web.sh: the page and its floor in headless Chromium, RUNS runs of each,
-// interleaved, each in a fresh browser context (no cache); prints the medians as JSON.
-//   node bench/web/measure.mjs URL_OF_SITE RUNS LAYOUT_JSON
+// interleaved, each in a fresh browser context (no cache), the folder served by the local server;
+// prints the medians as JSON.
+//   node bench/web/measure.mjs SITE_FOLDER RUNS LAYOUT_JSON
 // Per run: the time from the navigation's start to the first picture on a canvas; the renderer's
 // CPU time over 20 s of play (the game after a click on Start; the floor repainting its playfield
 // at 20 Hz and playing the same MP3); the JavaScript heap and the WebAssembly memory 10 s in.
 import { readFileSync } from 'node:fs';
 
+import { serve } from '../../tools/serve/serve.mjs';
 import { firstPicture, launch, watchFirstPicture } from './page.mjs';
 
-const [site, runsArg, layoutFile] = process.argv.slice(2);
+const [folder, runsArg, layoutFile] = process.argv.slice(2);
+const server = await serve({root: folder});
+const site = server.url;
 const runs = Number(runsArg);
 const layout = JSON.parse(readFileSync(layoutFile, 'utf8'));
 
@@ -40,7 +44,8 @@ async function measure(kind) {
   await context.addInitScript(watchFirstPicture);
   await context.addInitScript(watchMemories);
   const page = await context.newPage();
-  const url = kind === 'game' ? `${site}/index.html` : `${site}/floor.html?play`;
+  const sizes = `width=${layout.client.width}&height=${layout.client.height}&playfield=${layout.paintBox.width}`;
+  const url = kind === 'game' ? `${site}index.html` : `${site}floor.html?play&${sizes}`;
   await page.goto(url);
   const first = await firstPicture(page);
   if (kind === 'game') {
@@ -74,6 +79,7 @@ for (let i = 0; i < runs; ++i) {
   for (const kind of ['game', 'floor']) results[kind].push(await measure(kind));
 }
 await browser.close();
+await server.close();
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);

@@ -3,11 +3,14 @@
 // picture on a first visit (from the server, no worker yet), on the next visit online (the
 // worker answers from its cache) and offline; the bytes the worker's cache holds after one visit
 // (the intro heard) and after a start from the manifest's start address (all of the soundtrack).
-// Prints the medians as JSON.
-//   node bench/web/offline.mjs URL_OF_SITE RUNS
+// The folder is served by the local server. Prints the medians as JSON.
+//   node bench/web/offline.mjs SITE_FOLDER RUNS
+import { serve } from '../../tools/serve/serve.mjs';
 import { firstPicture, launch, watchFirstPicture } from './page.mjs';
 
-const [site, runsArg] = process.argv.slice(2);
+const [folder, runsArg] = process.argv.slice(2);
+const server = await serve({root: folder});
+const site = server.url;
 const runs = Number(runsArg);
 
 const browser = await launch();
@@ -40,7 +43,7 @@ async function visit() {
   const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, deviceScaleFactor: 1 });
   await context.addInitScript(watchFirstPicture);
   const page = await context.newPage();
-  await page.goto(`${site}/`);
+  await page.goto(site);
   const first = await firstPicture(page);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
   const oneVisit = await cachedBytes(page, ['res/intro.mp3']);
@@ -56,10 +59,10 @@ async function visit() {
 async function installed() {
   const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
   const page = await context.newPage();
-  await page.goto(`${site}/`);
+  await page.goto(site);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
   const manifest = await page.evaluate(() => fetch('manifest.webmanifest').then((r) => r.json()));
-  await page.goto(new URL(manifest.start_url, `${site}/`).href);
+  await page.goto(new URL(manifest.start_url, site).href);
   const tracks = await page.evaluate(async () => {
     const text = await (await fetch('sw.js')).text();
     return JSON.parse(/const SOUNDTRACK = (\[.*?\]);/.exec(text)[1]);
@@ -80,6 +83,7 @@ for (let i = 0; i < runs; ++i) {
   starts.push(await installed());
 }
 await browser.close();
+await server.close();
 console.log(JSON.stringify({
   first: median(visits.map((v) => v.first)),
   again: median(visits.map((v) => v.again)),

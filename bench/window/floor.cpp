@@ -1,13 +1,14 @@
 // The floor for the window benchmark: the least a program can do with the game's libraries to
 // show the game's window and keep its playfield moving, so the game is measured against it.
 //   kolvain-window-floor    runs until killed (or its window is closed)
-// It opens the same 657 x 464 window through SDL's software surface with the game's
-// environment and hints, matches the game's font with fontconfig, draws one string with
+// It opens a window of the game's size (657 x 464) through SDL's software surface with the
+// game's environment and hints, matches the game's font with fontconfig, draws one string with
 // SDL_ttf and a first frame the first-frame probe accepts (blue left panel, fuchsia right
-// panel, a coloured cell on the playfield), then repaints the 311 x 464 playfield at 20 Hz.
+// panel, a coloured cell on the playfield), then repaints the playfield (311 x 464) at 20 Hz.
 // No sound: the game's music is part of what the game costs beyond the floor.
-// It uses none of the game's own code and restates its layout and font lookup on purpose:
-// the floor must not move when the game's code does, or the ratios to it would measure nothing.
+// It uses none of the game's own code and restates its font lookup on purpose: the floor must
+// not move when the game's code does, or the ratios to it would measure nothing. The window's
+// sizes are kolvain-layout's, written into FloorLayout.h at build time.
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
@@ -16,14 +17,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "FloorLayout.h"
+
 namespace {
 
-// The game's layout at its 1.25 scale: panel, playfield, panel.
-constexpr int LeftWidth = 231;
-constexpr int PlayWidth = 311;
-constexpr int RightWidth = 115;
-constexpr int Height = 464;
-constexpr int Cell = 20;
+// The game's layout at its normal size: panel, playfield, panel.
+using floor_layout::Cell;
+constexpr int LeftWidth = floor_layout::PlayfieldX;
+constexpr int PlayWidth = floor_layout::PlayfieldWidth;
+constexpr int RightWidth = floor_layout::ClientWidth - LeftWidth - PlayWidth;
+constexpr int Height = floor_layout::ClientHeight;
 constexpr int FontPixels = 14; // the widgets' 11 design pixels, scaled
 constexpr Uint32 FrameMillis = 50;
 
@@ -98,7 +101,7 @@ int main()
     if (font == nullptr) {
         return Fail("TTF_OpenFont");
     }
-    SDL_Window* window = SDL_CreateWindow("KOLVAIN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    SDL_Window* window = SDL_CreateWindow(floor_layout::Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           LeftWidth + PlayWidth + RightWidth, Height,
                                           SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP);
     if (window == nullptr) {

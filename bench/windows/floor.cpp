@@ -2,24 +2,27 @@
 // window, keep its playfield moving and play its music, so the game under Wine is measured against it.
 //   kolvain-windows-floor.exe    runs until its window is closed (or it is killed), in the folder
 //                                that holds the soundtrack's res\ (as the game does)
-// It opens a 657 x 464 client area captioned "KOLVAIN floor", draws a first frame (blue left
-// panel, fuchsia right panel, a coloured cell on the black playfield) and one string in Tahoma
-// with GDI, plays the intro through the media control interface as the game does as its window
-// is made (a missing intro is no failure: the window stays), then repaints the 311 x 464
-// playfield at 20 Hz.
+// It opens a client area of the game's size (657 x 464) captioned "KOLVAIN floor", draws a
+// first frame (blue left panel, fuchsia right panel, a coloured cell on the black playfield) and
+// one string in Tahoma with GDI, plays the intro through the media control interface as the game
+// does as its window is made (a missing intro is no failure: the window stays), then repaints the
+// playfield (311 x 464) at 20 Hz.
 // It uses none of the game's code on purpose: the floor must not move when the game's code does.
+// The window's sizes are the native kolvain-layout's, written into FloorLayout.h at build time.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
 #include <mmsystem.h>
 
+#include "FloorLayout.h"
+
 namespace {
 
-constexpr int LeftWidth = 231;
-constexpr int PlayWidth = 311;
-constexpr int RightWidth = 115;
-constexpr int Height = 464;
-constexpr int Cell = 20;
+using floor_layout::Cell;
+constexpr int LeftWidth = floor_layout::PlayfieldX;
+constexpr int PlayWidth = floor_layout::PlayfieldWidth;
+constexpr int RightWidth = floor_layout::ClientWidth - LeftWidth - PlayWidth;
+constexpr int Height = floor_layout::ClientHeight;
 UINT_PTR frame = 0;
 int tick = 0;
 
@@ -45,7 +48,7 @@ void Draw(HDC dc, bool all)
     RECT play{LeftWidth, 0, LeftWidth + PlayWidth, Height};
     FillRect(dc, &play, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
-    const int y = (tick % 22) * Cell;
+    const int y = (tick % floor_layout::Rows) * Cell;
     RECT cell{LeftWidth + 5 * Cell, y, LeftWidth + 6 * Cell, y + Cell};
     FillRect(dc, &cell, green);
     DeleteObject(green);

@@ -42,23 +42,31 @@ start_game() {
 
 # Sets win to the main window once it is up, waiting up to $1 tenths of a second (100 by
 # default) while the game ($game_pid, when set) runs; a box that comes first, titled as the
-# program $game when that is set, is answered with Return.
+# program $game when that is set, is answered with Return once it holds the keyboard. A box the
+# window manager left without the keyboard (xfwm4 does so at times under load, its own window
+# keeping the focus) is clicked first, away from its button, as a player would.
 wait_main_window() {
-  local id
+  local id box
   win=
   for _ in $(seq "${1:-100}"); do
     # A moment more for a window manager to frame and focus it.
     if win=$(main_window); then sleep 0.3; return 0; fi
     if [[ -n ${game:-} ]] && box=$(window_named "$(basename "$game")"); then
-      xdotool mousemove --window "$box" 5 5 key Return
+      if [[ $(xdotool getwindowfocus 2>/dev/null) == "$box" ]]; then
+        xdotool mousemove --window "$box" 5 5 key Return
+      else
+        xdotool mousemove --window "$box" 5 5 click 1
+      fi
     fi
     [[ -z $game_pid ]] || kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.1
   done
   win=
   [[ -n $main_window_log && -s $main_window_log ]] && cat "$main_window_log" >&2
+  # xdotool matches titles without case: the program's boxes ("kolvain") are listed too.
   for id in $(xdotool search --name "^$window_title\$" 2>/dev/null || true); do
-    echo "a window titled $window_title: $(xwininfo -id "$id" | sed -n 's/.*-geometry //p')" >&2
+    echo "a window titled '$(xdotool getwindowname "$id")': $(xwininfo -id "$id" | sed -n 's/.*-geometry //p')" >&2
   done
+  echo "the keyboard's focus: $(xdotool getwindowfocus 2>/dev/null || echo none)" >&2
   fail "no window titled $window_title${main_window_size:+ of ${main_window_size}}"
 }

@@ -1,10 +1,21 @@
-# What the tests of the Windows build under Wine share: sourced after xserver.sh and game.sh, with
-# wine_run (cmake/wine-run) and prefix (the build's Wine prefix, absolute) set. A PulseAudio server
-# of the test's own (one null sink), openbox, Wine's server of the prefix ended on exit, and the
-# windows found by title.
-
+# What the tests and benchmarks of the Windows build under Wine share, their preamble included:
+#   source scripts/lib/wine.sh WINE_RUN PREFIX [EXE [RES_DIR]]
+# sets wine_run (cmake/wine-run), prefix (the build's Wine prefix), exe (the Windows program the
+# test runs: the game, or the installer) and res (the soundtrack), each absolute, and sources
+# xserver.sh, game.sh (a scratch folder, clean-up on exit, windows by title) and screen.sh (the
+# window's facts, from KOLVAIN_LAYOUT). Then: a PulseAudio server of the test's own (one null
+# sink), openbox, and Wine's server of the prefix ended on exit.
+(( $# >= 2 )) || { echo "usage: source wine.sh WINE_RUN PREFIX [EXE [RES_DIR]]" >&2; exit 2; }
+wine_run=$(realpath "$1")
+prefix=$(realpath -m "$2")
+exe=${3:+$(realpath "$3")}
+res=${4:+$(realpath "$4")}
+wine_lib=$(dirname "${BASH_SOURCE[0]}")
+source "$wine_lib/xserver.sh"
+source "$wine_lib/game.sh"
+source "$wine_lib/screen.sh"
 # The sound server: pulse.sh's (Wine's own sound driver finds it through PULSE_SERVER too).
-source "$(dirname "${BASH_SOURCE[0]}")/pulse.sh"
+source "$wine_lib/pulse.sh"
 wm_pid=
 
 stop_all() {

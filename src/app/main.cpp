@@ -9,7 +9,7 @@
 #include <exception>
 #include <iterator>
 
-#include "GameIcon.h"
+#include "app/GameIcon.h"
 #include "app/Unit1.h"
 #include "toolkit/Application.h"
 #include "base/Exception.h"

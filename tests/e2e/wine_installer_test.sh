@@ -7,14 +7,8 @@
 # ours in the prefix.
 #   wine_installer_test.sh WINE_RUN PREFIX SETUP_EXE
 set -euo pipefail
-wine_run=$(realpath "$1")
-prefix=$(realpath -m "$2")
-setup=$(realpath "$3")
-here=$(dirname "$(realpath "$0")")
-source "$here/../../scripts/lib/xserver.sh"
-source "$here/../../scripts/lib/game.sh"
-source "$here/../../scripts/lib/screen.sh"
-source "$here/../../scripts/lib/wine.sh"
+source "$(dirname "$(realpath "$0")")/../../scripts/lib/wine.sh" "$@"
+setup=$exe  # the installer
 
 drive=$prefix/drive_c
 user="$drive/users/$(id -un)"  # Wine names the prefix's user after the Unix one

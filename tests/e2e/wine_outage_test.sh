@@ -8,15 +8,7 @@
 # Exit ends the game with code 0.
 #   wine_outage_test.sh WINE_RUN PREFIX GAME_EXE RES_DIR
 set -euo pipefail
-wine_run=$(realpath "$1")
-prefix=$(realpath -m "$2")
-exe=$(realpath "$3")
-res=$(realpath "$4")
-here=$(dirname "$(realpath "$0")")
-source "$here/../../scripts/lib/xserver.sh"
-source "$here/../../scripts/lib/game.sh"
-source "$here/../../scripts/lib/screen.sh"
-source "$here/../../scripts/lib/wine.sh"
+source "$(dirname "$(realpath "$0")")/../../scripts/lib/wine.sh" "$@"
 # The game says on standard error what became of the device and the tracks.
 export KOLVAIN_SOUND_TRACE=1
 # The tracks as the game names them: the first level's and the intro.

@@ -15,16 +15,8 @@
 #   - with MP3s and a WAV that are none it neither freezes nor crashes.
 #   wine_test.sh WINE_RUN PREFIX GAME_EXE RES_DIR
 set -euo pipefail
-wine_run=$(realpath "$1")
-prefix=$(realpath -m "$2")
-exe=$(realpath "$3")
-res=$(realpath "$4")
 here=$(dirname "$(realpath "$0")")
-source "$here/../../scripts/lib/xserver.sh"
-source "$here/../../scripts/lib/game.sh"
-source "$here/../../scripts/lib/screen.sh"
-
-source "$here/../../scripts/lib/wine.sh"
+source "$here/../../scripts/lib/wine.sh" "$@"
 
 # Starts the game in a folder of its own: start_exe [RES]
 # The folder's name is not ASCII, nor all in Wine's code page 1252: the game finds res\ there

@@ -2,12 +2,13 @@
 // device scale under the test's clock, the window's facts from kolvain-layout, the replay harness's
 // frames and logs (and the window-sized harness's, its frames as the window's paint box shows them),
 // and the paint box read off the canvas.
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
+
+import { serve as serveFolder } from '../../tools/serve/serve.mjs';
 
 function required(name) {
   const value = process.env[name];
@@ -30,33 +31,11 @@ export function layout(pixelsPerInch) {
   return layouts.get(pixelsPerInch);
 }
 
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = net.createServer();
-    probe.on('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const {port} = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
-
-// Serves the folder with Python's static server until close(); its address ends with '/'.
-export async function serve(root = site) {
-  const port = await freePort();
-  const server = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', String(port)],
-                       {cwd: root, stdio: 'ignore'});
-  const url = `http://127.0.0.1:${port}/`;
-  for (let tries = 0; ; ++tries) {
-    try {
-      await fetch(url, {method: 'HEAD'});
-      break;
-    } catch (e) {
-      if (tries > 100 || server.exitCode !== null) throw new Error(`the server for ${root} did not start`);
-      await new Promise((r) => setTimeout(r, 50));
-    }
-  }
-  return {url, close: () => server.kill()};
+// Serves the folder (the packaged site unless given) on 127.0.0.1 until close(); its address
+// ends with '/'. The server is tools/serve/serve.mjs's: its requests, faults, stop() and start()
+// come with it. Options go to that serve() (port, log).
+export function serve(root = site, options = {}) {
+  return serveFolder({...options, root});
 }
 
 // A copy of the site (links to its files) without the named ones: the server answers 404 for them.

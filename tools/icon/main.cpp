@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Deflate.h"
-#include "GameIcon.h"
+#include "app/GameIcon.h"
 #include "canvas/Canvas.h"
 #include "game/Game.h"
 
@@ -204,10 +204,10 @@ std::vector<std::uint8_t> Ico(const std::vector<std::pair<int, std::vector<std::
     return ico;
 }
 
-// The source of the array that GameIcon.h declares: the picture at GameIconSize.
+// The source of the array that app/GameIcon.h declares: the picture at GameIconSize.
 std::string PixelSource(const PixelBuffer& buffer)
 {
-    std::string source = "// Drawn by kolvain-icon; do not edit.\n#include \"GameIcon.h\"\n\n"
+    std::string source = "// Drawn by kolvain-icon; do not edit.\n#include \"app/GameIcon.h\"\n\n"
                          "namespace kolvain {\n\nconst std::uint32_t GameIconPixels[GameIconSize * GameIconSize] = {\n";
     char word[16];
     for (int y = 0; y < buffer.Height(); ++y) {

@@ -1,5 +1,6 @@
-// The game's icon as the windows carry it: drawn by kolvain-icon at build time into a source that
-// the kolvain_icon library compiles.
+// The game's icon as the windows carry it. The pixels are drawn at build time by the icon tool
+// (tools/icon), which writes them as the definition of this array into a source of the build
+// that the kolvain_icon library compiles: the game links the data, and includes nothing of the tool.
 #pragma once
 
 #include <cstdint>
