@@ -19,18 +19,11 @@ layout=${KOLVAIN_LAYOUT:-build-web/native/kolvain-layout}
 (( seconds >= 120 )) || fail "$seconds s is too short: the figure is measured from the first minute on"
 
 work=$(mktemp -d)
-server=
-trap '[[ -n $server ]] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
+# A copy: a site written again meanwhile (scripts/package-web) changes nothing under the runs.
+cp -r "$site" "$work/site"
 "$layout" 96 > "$work/layout.json"
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port" > /dev/null 2>&1 &
-server=$!
-for _ in $(seq 100); do
-  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2>/dev/null && break
-  sleep 0.1
-done
-
-node bench/web/memory.mjs "http://127.0.0.1:$port" "$runs" "$seconds" "$work/layout.json" > "$work/figures.json"
+node bench/web/memory.mjs "$work/site" "$runs" "$seconds" "$work/layout.json" > "$work/figures.json"
 python3 - "$work/figures.json" "$runs" "$seconds" <<'PY'
 import json, statistics, sys
 runs = json.load(open(sys.argv[1]))

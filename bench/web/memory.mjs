@@ -5,12 +5,13 @@
 // Private_Clean and Private_Dirty in /proc/PID/smaps_rollup over Chromium's renderer processes,
 // after a garbage collection) at one minute and at the end, and every 10 s between; the clicks,
 // and the most <audio> elements the page had at once.
-//   node bench/web/memory.mjs URL_OF_SITE RUNS SECONDS LAYOUT_JSON
+//   node bench/web/memory.mjs SITE_FOLDER RUNS SECONDS LAYOUT_JSON
 import fs from 'node:fs';
 
+import { serve } from '../../tools/serve/serve.mjs';
 import { launch } from './page.mjs';
 
-const [site, runsArg, secondsArg, layoutFile] = process.argv.slice(2);
+const [folder, runsArg, secondsArg, layoutFile] = process.argv.slice(2);
 const runs = Number(runsArg);
 const seconds = Number(secondsArg);
 const layout = JSON.parse(fs.readFileSync(layoutFile, 'utf8'));
@@ -78,6 +79,9 @@ async function measure(kind) {
   }
 }
 
+const server = await serve({root: folder});
+const site = server.url.replace(/\/$/, '');
 const batch = [];
 for (let i = 0; i < runs; ++i) batch.push(measure('changes'), measure('floor'));
 console.log(JSON.stringify(await Promise.all(batch)));
+await server.close();

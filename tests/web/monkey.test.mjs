@@ -10,7 +10,6 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import * as h from './harness.mjs';
-import { serve } from './fault-server.mjs';
 
 const seconds = Number(process.env.KOLVAIN_MONKEY_SECONDS || 300);
 const seed = Number(process.env.KOLVAIN_MONKEY_SEED || Math.floor(Math.random() * 2 ** 31));
@@ -48,7 +47,7 @@ test(`${seconds} s of random input under a bad network (seed ${seed}): no page e
   const random = generator(seed);
   const between = (low, high) => low + random() * (high - low);
   const pick = (list) => list[Math.floor(random() * list.length)];
-  const server = await serve({root: h.site});
+  const server = await h.serve();
   const browser = await h.launch();
   try {
     const game = await h.openGame(browser, server.url, {serviceWorkers: 'block'});

@@ -1,4 +1,5 @@
-// The page through a bad network, in real time (the page's retries run on its own clock): a track
+// The page through a bad network, in real time (the page's retries run on its own clock), served by
+// the local server with its faults: a track
 // that comes at 2 KB/s or never holds nothing up, the stars moving and the arrows steering while it
 // comes; a server that refuses for a while, a cut connection, a redirect loop and a page offline
 // before the track was ever fetched are the network's, which passes: no box at any time, the
@@ -8,7 +9,6 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import * as h from './harness.mjs';
-import { serve } from './fault-server.mjs';
 
 const facts = h.layout(96);
 const intro = `${facts.soundtrack.folder}/${facts.soundtrack.intro}`;
@@ -34,7 +34,7 @@ const notNetwork = (errors) => errors.filter((e) => !/Failed to load resource|ne
 // The game on a server of its own, its intro playing; `check(server, game)` runs, then the page
 // must have had no box and no error but the network's.
 async function withGame(check, {boxes = 0} = {}) {
-  const server = await serve({root: h.site});
+  const server = await h.serve();
   try {
     const game = await h.openGame(browser, server.url);
     await h.mainShown(game);

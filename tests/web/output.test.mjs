@@ -11,7 +11,6 @@ import { chromium } from 'playwright-core';
 import puppeteer from 'puppeteer-core';
 
 import * as h from './harness.mjs';
-import { serve } from './fault-server.mjs';
 import { startPulse } from './pulse.mjs';
 
 const facts = h.layout(96);
@@ -77,7 +76,7 @@ const playingOnServer = (pulse) => until('a stream on the sound server', async (
 
 let server;
 before(async () => {
-  server = await serve({root: h.site});
+  server = await h.serve();
 });
 after(async () => {
   await server?.close();
