@@ -4,7 +4,8 @@
 // comes; a server that refuses for a while, a cut connection, a redirect loop and a page offline
 // before the track was ever fetched are the network's, which passes: no box at any time, the
 // level's track playing soon after the network is back, and Beklet's intro after it; a track the
-// server has not still gives its box, and gravity goes on behind it.
+// server has not still gives its box, and gravity goes on behind it; one whose bytes are no MP3
+// gives it once they come, unless a newer open has replaced it.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -33,10 +34,10 @@ const notNetwork = (errors) => errors.filter((e) => !/Failed to load resource|ne
 
 // The game on a server of its own, its intro playing; `check(server, game)` runs, then the page
 // must have had no box and no error but the network's.
-async function withGame(check, {boxes = 0} = {}) {
+async function withGame(check, {boxes = 0, serviceWorkers = 'allow'} = {}) {
   const server = await h.serve();
   try {
-    const game = await h.openGame(browser, server.url);
+    const game = await h.openGame(browser, server.url, {serviceWorkers});
     await h.mainShown(game);
     await h.consoleLine(game, (l) => l === `kolvain: playing ${intro}`);
     // Every picture the page puts on its canvas, counted.
@@ -155,3 +156,29 @@ test('a level track the server has not gives its box with the open\'s text, from
     assert.equal(game.lines.filter((l) => l.startsWith('kolvain: cannot open')).length, 1, 'no second open');
     assert.equal(asked(server, levelPath), 1);
   }, {boxes: 2}));
+
+// Bytes that are no MP3, coming at 10 a second (the page's worker kept out, which would wait for
+// them all): the open is told bad a second later, when the first ten have come.
+const slowGarbage = {garbage: true, slow: 10};
+
+test('a level track that turns out no MP3 once its first bytes come gives its box then, from the loop', () =>
+  withGame(async (server, game) => {
+    server.fault(levelPath, slowGarbage);
+    await h.clickButton(game.page, 'SpeedButton1');
+    await h.leftMovesThePiece(game.page, undefined, gravity);
+    assert.ok(!game.lines.some(boxShown), 'no box before the bytes come');
+    const reason = await h.consoleLine(game, (l) => l.startsWith('kolvain: cannot open'));
+    assert.equal(reason, `kolvain: cannot open ${level}: not a playable MP3 file`);
+    await h.consoleLine(game, boxShown);
+  }, {boxes: 1, serviceWorkers: 'block'}));
+
+test('the failure of an open that a newer one replaced is never told: Beklet before the level track is found bad', () =>
+  withGame(async (server, game) => {
+    server.fault(levelPath, slowGarbage);
+    const since = game.lines.length;
+    await h.clickButton(game.page, 'SpeedButton1');
+    await h.clickButton(game.page, 'SpeedButton2');
+    await h.consoleLine(game, (l, i) => i >= since && l === `kolvain: playing ${intro}`);
+    await sleep(2500); // past the time the level track's bytes would have told
+    assert.ok(!game.lines.some((l) => l.startsWith('kolvain: cannot open')), game.lines.join('\n'));
+  }, {serviceWorkers: 'block'}));

@@ -74,6 +74,24 @@ async function until(what, test, timeout = 10000) {
 
 const playingOnServer = (pulse) => until('a stream on the sound server', async () => (await pulse.streams()) > 0);
 
+// The game in the engine with the test's own sound server (gone before the browser starts, with
+// serverAway); the page must have had no box, no failed open and no error at the end.
+async function withGame(engine, {serverAway = false}, check) {
+  const pulse = await startPulse();
+  if (serverAway) await pulse.stop('KILL');
+  const browser = await Engines[engine](pulse.env);
+  try {
+    const game = await openGame(browser, server.url);
+    await check(game, pulse);
+    assert.ok(!game.lines.some(boxShown), game.lines.join('\n'));
+    assert.ok(!game.lines.some((l) => l.startsWith('kolvain: cannot open')), game.lines.join('\n'));
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await browser.close();
+    await pulse.close();
+  }
+}
+
 let server;
 before(async () => {
   server = await h.serve();
@@ -83,11 +101,8 @@ after(async () => {
 });
 
 for (const engine of Object.keys(Engines)) {
-  test(`${engine}: the sound server stopped and started under the page while the level plays, and while Beklet and Başlat are pressed: no box, the music back within 2 s`, async () => {
-    const pulse = await startPulse();
-    const browser = await Engines[engine](pulse.env);
-    try {
-      const game = await openGame(browser, server.url);
+  test(`${engine}: the sound server stopped and started under the page while the level plays, and while Beklet and Başlat are pressed: no box, the music back within 2 s`, () =>
+    withGame(engine, {}, async (game, pulse) => {
       const {page} = game;
       await h.consoleLine(game, (l) => l === `kolvain: playing ${intro}`);
       await playingOnServer(pulse);
@@ -132,22 +147,11 @@ for (const engine of Object.keys(Engines)) {
         const at = await place(page, level);
         return at && !at[1];
       });
-      assert.ok(!game.lines.some(boxShown), game.lines.join('\n'));
-      assert.ok(!game.lines.some((l) => l.startsWith('kolvain: cannot open')), game.lines.join('\n'));
-      assert.deepEqual(game.errors, []);
-    } finally {
-      await browser.close();
-      await pulse.close();
-    }
-  });
+    }));
 }
 
-test('firefox with no sound server at all: the intro opens, only its output fails; no box, and the keys move the piece', async () => {
-  const pulse = await startPulse();
-  await pulse.stop('KILL');
-  const browser = await Engines.firefox(pulse.env);
-  try {
-    const game = await openGame(browser, server.url);
+test('firefox with no sound server at all: the intro opens, only its output fails; no box, and the keys move the piece', () =>
+  withGame('firefox', {serverAway: true}, async (game) => {
     const {page} = game;
     await h.consoleLine(game, (l) => l.startsWith('kolvain: sound output lost: '));
     await clickButton(page, 'SpeedButton1');
@@ -166,11 +170,4 @@ test('firefox with no sound server at all: the intro opens, only its output fail
     assert.ok(open[0].startsWith(`${level} `), JSON.stringify(open));
     await sleep(3 * gravity);
     assert.deepEqual(await players(), open);
-    assert.ok(!game.lines.some(boxShown), game.lines.join('\n'));
-    assert.ok(!game.lines.some((l) => l.startsWith('kolvain: cannot open')), game.lines.join('\n'));
-    assert.deepEqual(game.errors, []);
-  } finally {
-    await browser.close();
-    await pulse.close();
-  }
-});
+  }));
