@@ -132,7 +132,12 @@ void TForm::ChangeScale(int desktopPixelsPerInch)
         Fit();
         return;
     }
-    const TApplication::FormScale scale = TApplication::ScaleFor(desktopPixelsPerInch);
+    // A box on the main form's display is at its scale, as it opened, whether that fits a room
+    // or not; on another display, at the scale the rule gives there.
+    const TForm* main = application_.MainForm();
+    const TApplication::FormScale scale = main != nullptr && main->DisplayPixelsPerInch() == desktopPixelsPerInch
+                                              ? TApplication::FormScale{main->PixelsPerInch(), main->Zoom()}
+                                              : TApplication::ScaleFor(desktopPixelsPerInch);
     TakeScale(scale.PixelsPerInch, scale.Zoom, pixelsPerInch_, zoom_);
 }
 

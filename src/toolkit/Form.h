@@ -46,9 +46,9 @@ public:
     static int UsualScale(int design) noexcept;
     // The window went to a display of this many pixels per inch: at the scale the
     // application's rule gives for it (for the main form, the step that fits its room
-    // there, see Fit), the form is laid out anew (LayOut), its window takes the new size
-    // and the whole picture is composed and shown again. Nothing happens when the scale
-    // stays the same.
+    // there, see Fit; for a box on the main form's display, the main form's), the form is
+    // laid out anew (LayOut), its window takes the new size and the whole picture is
+    // composed and shown again. Nothing happens when the scale stays the same.
     void ChangeScale(int desktopPixelsPerInch);
     // The display's pixels per inch the form was last laid out for: the desktop's when it
     // was made, then ScaleChanged's.

@@ -7,16 +7,8 @@
 # kolvain-layout's at each step.
 #   wine_fit_test.sh WINE_RUN PREFIX GAME_EXE RES_DIR
 set -euo pipefail
-wine_run=$(realpath "$1")
-prefix=$(realpath -m "$2")
-exe=$(realpath "$3")
-res=$(realpath "$4")
-here=$(dirname "$(realpath "$0")")
-source "$here/../../scripts/lib/xserver.sh"
-source "$here/../../scripts/lib/game.sh"
-source "$here/../../scripts/lib/screen.sh"
-source "$here/../../scripts/lib/wine.sh"
-source "$here/../../scripts/lib/workarea.sh"
+source "$(dirname "$(realpath "$0")")/../../scripts/lib/wine.sh" "$@"
+source "$wine_lib/workarea.sh"
 
 ppi=144
 stop_panel() {

@@ -178,7 +178,7 @@ TEST_F(FitTest, ARoomChangedThatLeavesTheStepShowsNothingAnew)
     EXPECT_TRUE(SamePixels(fake::Window(id)->Picture, before));
 }
 
-TEST_F(FitTest, ABoxKeepsTheScaleItsDisplayGivesWhileTheMainFormFits)
+TEST_F(FitTest, ABoxIsAtTheMainFormsScaleOnItsDisplayAndAtItsOwnDisplaysElsewhere)
 {
     form.Show();
     fake::SetRoom(RoomAround(5, 0, 0));
@@ -187,7 +187,11 @@ TEST_F(FitTest, ABoxKeepsTheScaleItsDisplayGivesWhileTheMainFormFits)
     TMessageBox box(app, "Oyun Bitti!", "Kolvain", TMsgIcon::None);
     EXPECT_EQ(box.PixelsPerInch(), form.PixelsPerInch()) << "opened at the main form's scale";
     box.ChangeScale(192);
-    EXPECT_EQ(box.Zoom(), 2) << "the room is the main window's alone";
+    EXPECT_EQ(box.Zoom(), 2) << "on another display, the room is the main window's alone";
+    EXPECT_EQ(box.PixelsPerInch(), TApplication::UsualPixelsPerInch);
+    box.ChangeScale(144);
+    EXPECT_EQ(box.PixelsPerInch(), form.PixelsPerInch()) << "back on the main form's display, at its scale";
+    EXPECT_EQ(box.Zoom(), form.Zoom());
 }
 
 } // namespace

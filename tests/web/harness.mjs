@@ -22,13 +22,24 @@ const replayTool = required('KOLVAIN_REPLAY');
 const windowReplayTool = required('KOLVAIN_WINDOW_REPLAY');
 const browserPath = process.env.CHROMIUM || '/usr/bin/chromium';
 
-// The main window's facts at a scale, as the game's own layout code gives them.
+// The main window's facts at a scale, as the game's own layout code gives them: at the scale's own
+// step, or at the quarter step given (as where the window fits a room there).
 const layouts = new Map();
-export function layout(pixelsPerInch) {
-  if (!layouts.has(pixelsPerInch)) {
-    layouts.set(pixelsPerInch, JSON.parse(execFileSync(layoutTool, [String(pixelsPerInch)], {encoding: 'utf8'})));
+export function layout(pixelsPerInch, quarters) {
+  const args = quarters === undefined ? [String(pixelsPerInch)] : [String(pixelsPerInch), String(quarters)];
+  const key = args.join(' ');
+  if (!layouts.has(key)) layouts.set(key, JSON.parse(execFileSync(layoutTool, args, {encoding: 'utf8'})));
+  return layouts.get(key);
+}
+
+// The quarter step a main window's canvas ({width, height}) is laid out at, and the window's facts
+// there, on a page of that many pixels per inch.
+export function stepOf(canvas, pixelsPerInch = 96) {
+  for (let quarters = 4; quarters <= 16; ++quarters) {
+    const facts = layout(pixelsPerInch, quarters);
+    if (facts.client.width === canvas.width && facts.client.height === canvas.height) return {quarters, facts};
   }
-  return layouts.get(pixelsPerInch);
+  throw new Error(`no quarter step lays the window out at ${canvas.width} x ${canvas.height}`);
 }
 
 // Serves the folder (the packaged site unless given) on 127.0.0.1 until close(); its address
@@ -60,23 +71,30 @@ export function siteWithout(...missing) {
 
 // Headless Chromium as CI runs it (as root: Playwright adds --no-sandbox itself). Sound is held
 // back until a gesture only where the test asks for the browser's default.
-export function launch({gestureForSound = false} = {}) {
+// With `screen` ({scale, width, height}), the browser's own screen is of that device scale and its
+// window of that size in CSS pixels, as on a real display, rather than a page's emulated scale:
+// Chromium lays a page out in device pixels only then, so what the screen shows of a page is
+// only then what a display at that scale shows (open its page with openGame's screen option).
+export function launch({gestureForSound = false, screen = null} = {}) {
   const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
                 '--no-first-run', '--disable-sync', '--disable-quic'];
   if (!gestureForSound) args.push('--autoplay-policy=no-user-gesture-required');
+  if (screen) args.push(`--force-device-scale-factor=${screen.scale}`, `--window-size=${screen.width},${screen.height}`);
   return chromium.launch({executablePath: browserPath, args});
 }
 
 // The moment the game's clock reads: its start second.
 export const StartSecond = 1767139200; // 2026-12-31 00:00:00 UTC
 
-// Opens the page at a device scale. With clock, the page's timers and clock are the test's
-// (Playwright's clock, paused at StartSecond until runFor); serviceWorkers 'block' keeps the
-// page's worker out, so that every track's fetch reaches the server. Every console error and page error
-// is kept in `errors`, every console line in `lines`.
+// Opens the page at a device scale (or, with screen, at its browser's screen's). With clock, the
+// page's timers and clock are the test's (Playwright's clock, paused at StartSecond until runFor);
+// serviceWorkers 'block' keeps the page's worker out, so that every track's fetch reaches the
+// server. Every console error and page error is kept in `errors`, every console line in `lines`.
 export async function openGame(browser, url, {scale = 1, clock = false, viewport = {width: 1400, height: 1000},
-                                             serviceWorkers = 'allow'} = {}) {
-  const context = await browser.newContext({deviceScaleFactor: scale, viewport, serviceWorkers});
+                                             screen = false, serviceWorkers = 'allow'} = {}) {
+  // On a browser launched with a screen, the page takes the window's size and the screen's scale.
+  const context = await browser.newContext(screen ? {viewport: null, serviceWorkers}
+                                                  : {deviceScaleFactor: scale, viewport, serviceWorkers});
   const page = await context.newPage();
   const errors = [];
   const lines = [];
@@ -91,6 +109,28 @@ export async function openGame(browser, url, {scale = 1, clock = false, viewport
   }
   await page.goto(url);
   return {context, page, errors, lines};
+}
+
+// Sizes the browser's window (of a browser launched with a screen) so that its page is of the
+// viewport's size in CSS pixels, as near as the screen's device pixels allow (a window is a whole
+// number of them: at 1.25x a page can be 1280 or 1282.4 wide, not 1281); gives the page's size.
+export async function windowOfPage(game, viewport) {
+  const cdp = await game.context.newCDPSession(game.page);
+  const {windowId} = await cdp.send('Browser.getWindowForTarget');
+  const inner = () => game.page.evaluate(() => ({width: visualViewport.width, height: visualViewport.height}));
+  // The window's frame around the page is the browser's to say: asked for a size, the window
+  // takes one near it, and the next ask makes up the difference.
+  let asked = {width: viewport.width, height: viewport.height};
+  let now = null;
+  for (let tries = 0; tries < 5; ++tries) {
+    await cdp.send('Browser.setWindowBounds', {windowId, bounds: asked});
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    now = await inner();
+    const off = {width: viewport.width - now.width, height: viewport.height - now.height};
+    if (Math.abs(off.width) < 2.5 && Math.abs(off.height) < 2.5) return now;
+    asked = {width: asked.width + Math.round(off.width), height: asked.height + Math.round(off.height)};
+  }
+  throw new Error(`the page is not near ${viewport.width} x ${viewport.height}: ${JSON.stringify(now)}`);
 }
 
 // Waits for a console line that passes the test (without touching the page: no gesture).

@@ -67,10 +67,10 @@ export const Sideways = {width: 844, height: 390};
 export const Upright = {width: 390, height: 844};
 export const PhoneScale = 3;
 
-// Opens the page in a phone's context (touch, mobile, device scale 3): every console line in
-// `lines`, console and page errors in `errors`. With clock, the page's timers are the test's.
-export async function openPhone(browser, url, {viewport = Sideways, clock = false, startSecond = 0} = {}) {
-  const context = await browser.newContext({viewport, deviceScaleFactor: PhoneScale, isMobile: true, hasTouch: true});
+// Opens the page in a phone's context (touch, mobile, device scale 3 unless given): every console
+// line in `lines`, console and page errors in `errors`. With clock, the page's timers are the test's.
+export async function openPhone(browser, url, {viewport = Sideways, scale = PhoneScale, clock = false, startSecond = 0} = {}) {
+  const context = await browser.newContext({viewport, deviceScaleFactor: scale, isMobile: true, hasTouch: true});
   const page = await context.newPage();
   const lines = [];
   const errors = [];
@@ -121,13 +121,15 @@ export async function line(game, test, {count = 1, timeout = 20000} = {}) {
   }
 }
 
-// The main window's canvas and frame, the stage's room, the page's scroll sizes, and the touch
-// controls, as the page lays them out (CSS pixels, but the canvas's own size in device pixels).
+// The main window's canvas and frame, the stage's room (inside its padding, less the line under
+// the window), the line, the page's scroll sizes, and the touch controls, as the page lays them
+// out (CSS pixels, but the canvas's own size in device pixels).
 export function pageLayout(page) {
   return page.evaluate(() => {
     const frame = document.querySelector('.kolvain-window');
     const canvas = frame.querySelector('canvas');
     const stage = document.getElementById('kolvain-stage');
+    const bar = document.getElementById('kolvain-bar');
     const style = getComputedStyle(stage);
     const rect = element => element.getBoundingClientRect().toJSON();
     return {
@@ -136,7 +138,9 @@ export function pageLayout(page) {
       chrome: {width: frame.offsetWidth - canvas.offsetWidth, height: frame.offsetHeight - canvas.offsetHeight},
       transform: frame.style.transform,
       room: {width: stage.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight),
-             height: stage.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom)},
+             height: stage.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom) - bar.offsetHeight},
+      bar: rect(bar),
+      hint: document.getElementById('kolvain-hint').innerText,
       scroll: {width: document.documentElement.scrollWidth, height: document.documentElement.scrollHeight,
                clientWidth: document.documentElement.clientWidth, clientHeight: document.documentElement.clientHeight},
       keys: [...document.querySelectorAll('.kolvain-touch-key')].map(key => ({

@@ -24,13 +24,11 @@ after(async () => {
 const title = () => h.layout(96).titles.window;
 const shown = line => line === `kolvain: window ${title()}`;
 
-// The layout the canvas is at: the quarter step whose client size it has.
+// The layout the canvas is at: the quarter step whose client size it has, as on a page of that
+// step's own scale (so that the facts' pixelsPerInch is the step's).
 function stepOf(canvas) {
-  for (let quarters = 4; quarters <= 16; ++quarters) {
-    const facts = h.layout(24 * quarters);
-    if (facts.client.width === canvas.width && facts.client.height === canvas.height) return {quarters, facts};
-  }
-  throw new Error(`no quarter step lays the window out at ${canvas.width} x ${canvas.height}`);
+  const {quarters} = h.stepOf(canvas);
+  return {quarters, facts: h.layout(24 * quarters)};
 }
 
 // Waits until the fitting has settled: the same layout in two looks a while apart.
@@ -64,11 +62,19 @@ function checkFitted(laid, viewport, held) {
   assert.ok(inside(laid.frame, viewport), `${held}: the window ${JSON.stringify(laid.frame)} leaves the screen`);
   assert.ok(laid.scroll.width <= laid.scroll.clientWidth && laid.scroll.height <= laid.scroll.clientHeight,
             `${held}: the page scrolls: ${JSON.stringify(laid.scroll)}`);
+  // Upright, the line under the window says that sideways the window is larger; sideways it is empty.
+  if (held === 'upright') {
+    assert.match(laid.hint, /sideways/, held);
+    assert.ok(laid.bar.top >= laid.frame.bottom - 0.01 && inside(laid.bar, viewport), `${held}: ${JSON.stringify(laid.bar)}`);
+  } else {
+    assert.equal(laid.hint, '', held);
+  }
   assert.deepEqual(laid.keys.map(k => k.key).sort(), ['ArrowDown', 'ArrowLeft', 'ArrowRight', 'ArrowUp']);
   for (const key of laid.keys) {
     assert.ok(key.visible && key.width >= 48 && key.height >= 48, `${held}: ${key.key} ${key.width} x ${key.height}`);
     assert.ok(inside(key, viewport), `${held}: ${key.key} leaves the screen`);
     assert.ok(!overlap(key, laid.frame), `${held}: ${key.key} covers the window`);
+    assert.ok(laid.bar.height === 0 || !overlap(key, laid.bar), `${held}: ${key.key} covers the line under the window`);
     // For the thumbs: beside the window held sideways, below it upright.
     if (held === 'sideways') assert.ok(key.right <= laid.frame.left || key.left >= laid.frame.right, `${held}: ${key.key}`);
     else assert.ok(key.top >= laid.frame.bottom, `${held}: ${key.key}`);
@@ -90,15 +96,18 @@ test('on a phone the window is laid out at the largest quarter step that fits be
   }
 });
 
-test('on a screen too small even for the 1.25x window it is laid out at 1.25x and shown smaller, evenly, and taps land on its buttons', async () => {
-  const small = {width: 568, height: 320};
-  const game = await p.openPhone(browser, server.url, {viewport: small});
+// The smallest step is 1x, as on the desktops: laid out there the window is sharp, where 1.25x
+// shown smaller would be resampled. A phone 320 CSS pixels wide at device scale 2 (the first
+// small phones of the kind) held upright has room for less even than that.
+test('on a screen too small even for the 1x window it is laid out at 1x and shown smaller, evenly, and taps land on its buttons', async () => {
+  const small = {width: 320, height: 568};
+  const game = await p.openPhone(browser, server.url, {viewport: small, scale: 2});
   await p.line(game, shown);
   const laid = await settled(game.page);
   const {quarters, facts} = stepOf(laid.canvas);
-  assert.equal(quarters, 5);
+  assert.equal(quarters, 4);
   // Too big for the room at its own size: shown smaller by one factor on both axes.
-  assert.ok(facts.client.width / p.PhoneScale + laid.chrome.width > laid.room.width);
+  assert.ok(facts.client.width / 2 + laid.chrome.width > laid.room.width);
   const shrink = /^scale\(([\d.]+)\)$/.exec(laid.transform);
   assert.ok(shrink && Number(shrink[1]) < 1, laid.transform);
   assert.ok(Math.abs(laid.canvas.css.width / laid.canvas.css.height - facts.client.width / facts.client.height) < 0.01);

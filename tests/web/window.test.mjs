@@ -117,8 +117,9 @@ test('a device scale changed while the game runs lays the window out anew, and c
   const face = await buttonFace(game.page, 'SpeedButton1', 1);
   const after = h.layout(192);
   // As a browser zoom does: the ratio doubles and the viewport's CSS size halves, in one change.
+  // A page of 700 x 550 CSS pixels, where the window at 2x, its frame and the line under it fit.
   const cdp = await game.context.newCDPSession(game.page);
-  await cdp.send('Emulation.setDeviceMetricsOverride', {width: 700, height: 500, deviceScaleFactor: 2, mobile: false});
+  await cdp.send('Emulation.setDeviceMetricsOverride', {width: 700, height: 550, deviceScaleFactor: 2, mobile: false});
   await game.page.waitForFunction((width) => document.querySelector('.kolvain-client').width === width,
                                   after.client.width);
   const [main] = await h.windows(game.page);

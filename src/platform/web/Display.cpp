@@ -2,6 +2,8 @@
 // and the clock.
 #include <emscripten.h>
 
+#include <array>
+
 #include "platform/Display.h"
 #include "platform/web/Web.h"
 
@@ -65,18 +67,23 @@ void SetIdleHandler(IdleHandler handler)
 
 int DesktopPixelsPerInch() noexcept
 {
-    // 96 times the page's device pixel ratio: the toolkit takes it to its quarter steps.
+    // 96 times the page's device pixel ratio: the toolkit takes it to its quarter steps, and fits
+    // the main window to its room from there.
     return kolvain_web_pixels_per_inch();
 }
 
 bool PointerIsFinger() noexcept
 {
-    return false; // the page fits the window itself (page/fit.js), telling the scale it chose
+    return kolvain_web_finger() != 0;
 }
 
 Room NativeWindow::MainRoom(const NativeWindow*, int) noexcept
 {
-    return {}; // no bound: the page's fitting chooses the scale
+    // The page measures its stage as it is now, at its own device pixel ratio: the scale the
+    // program asks at is the page's (DesktopPixelsPerInch), and the page has one main window.
+    std::array<int, 3> room{};
+    kolvain_web_room(room.data());
+    return {room[0], room[1], room[2] != 0};
 }
 
 std::string PagePath(const std::string& gamePath)

@@ -39,6 +39,7 @@ bool Take(Event& event, bool& any)
         event.type = Event::Type::ScaleChanged;
         event.pixelsPerInch = fields[4];
         return true;
+    case PageEvent::RoomChanged: event.type = Event::Type::RoomChanged; return true;
     case PageEvent::Track:
         event.type = Event::Type::TrackFailed;
         return TrackNews(fields[5]);

@@ -25,16 +25,17 @@ enum class PageEvent : int {
     MouseMove = 7,
     ScaleChanged = 8,
     Exposed = 9,
-    Track = 10,  // there is news of a track's fetch or player (Mp3Track.js)
-    Online = 11, // the browser is online again (AudioDevice.js)
-    InSight = 12, // the page is back in sight (AudioDevice.js)
+    RoomChanged = 10,
+    Track = 11,  // there is news of a track's fetch or player (Mp3Track.js)
+    Online = 12, // the browser is online again (AudioDevice.js)
+    InSight = 13, // the page is back in sight (AudioDevice.js)
 };
 
 struct PageEventName {
     const char* name; // the page's own name for it (Events.js: KVEvents.kind.Close...)
     PageEvent event;
 };
-inline constexpr std::array<PageEventName, 12> PageEventNames{{
+inline constexpr std::array<PageEventName, 13> PageEventNames{{
     {"Close", PageEvent::Close},
     {"Hidden", PageEvent::Hidden},
     {"Shown", PageEvent::Shown},
@@ -44,6 +45,7 @@ inline constexpr std::array<PageEventName, 12> PageEventNames{{
     {"MouseMove", PageEvent::MouseMove},
     {"ScaleChanged", PageEvent::ScaleChanged},
     {"Exposed", PageEvent::Exposed},
+    {"RoomChanged", PageEvent::RoomChanged},
     {"Track", PageEvent::Track},
     {"Online", PageEvent::Online},
     {"InSight", PageEvent::InSight},

@@ -13,8 +13,13 @@ extern "C" {
 void kolvain_web_open(const char* facts);
 // Closes every window and stops listening; the page says the game has ended once the program returns.
 void kolvain_web_close();
-// The scale to lay the windows out at, in pixels per inch: from the device pixel ratio, or the fitted step.
+// The page's scale in pixels per inch: the program's 1x times the device pixel ratio.
 int kolvain_web_pixels_per_inch();
+// The room the main window's client area has on the page, in device pixels, into room[0] (width)
+// and room[1] (height); room[2] is 1 while the page is in full screen.
+void kolvain_web_room(int* room);
+// 1 when the page's main pointer is a finger (a coarse pointer), else 0.
+int kolvain_web_finger();
 
 // Events.js: the queue the page's callbacks fill.
 // Waits for an event for at most timeout ms (for ever when negative): 1 when one is queued (Asyncify).

@@ -1,17 +1,20 @@
 // The page's side of the windows: canvases with captions on the page, a box modal over it, the
-// scale they are laid out at, and the page's callbacks that queue the windows' events (keys to the
-// active window, the pointer on a canvas, the tab's visibility, a new scale). Every window's CSS
-// size comes from its device pixels. Depends on Events.js (the queue); the pictures on the canvases
-// are Present.js's.
+// page's scale, the main window's room on the page, and the page's callbacks that queue the
+// windows' events (keys to the active window, the pointer on a canvas, the tab's visibility, a new
+// scale, a room that may have changed). Every window sits on whole device pixels: its CSS size
+// comes from its device pixels, its frame's border and caption are whole device pixels, and it is
+// placed at a whole device pixel. Depends on Events.js (the queue); the pictures on the canvases
+// are Present.js's; the page's fit.js measures the stage and places the main window on it.
 
 mergeInto(LibraryManager.library, {
   $KVWindows__deps: ['$KVEvents'],
   $KVWindows: {
-    windows: null, // id -> {id, owner, frame, modal, canvas, context, width, height, shown, title}
+    windows: null, // id -> {id, owner, frame, caption, modal, canvas, context, width, height, shown, title}
     stage: null,
     perInch: 0, // the pixels per inch at one device pixel a CSS pixel, as the program hands it over
     ppi: 0,
     scaleQuery: null,
+    fingerQuery: null,
     listening: false,
 
     open: function(perInch) {
@@ -20,8 +23,12 @@ mergeInto(LibraryManager.library, {
       KVWindows.ppi = KVWindows.pixelsPerInch();
       if (!KVWindows.listening) {
         window.addEventListener('keydown', KVWindows.onKey, true);
-        window.addEventListener('resize', KVWindows.onScale);
+        window.addEventListener('resize', KVWindows.onRoom);
         document.addEventListener('visibilitychange', KVWindows.onVisibility);
+        document.addEventListener('fullscreenchange', KVWindows.onRoom);
+        if (screen.orientation) screen.orientation.addEventListener('change', KVWindows.onRoom);
+        KVWindows.fingerQuery = window.matchMedia('(pointer: coarse)');
+        KVWindows.fingerQuery.addEventListener('change', KVWindows.onRoom);
         KVWindows.listening = true;
       }
       KVWindows.watchScale();
@@ -29,35 +36,50 @@ mergeInto(LibraryManager.library, {
 
     close: function() {
       window.removeEventListener('keydown', KVWindows.onKey, true);
-      window.removeEventListener('resize', KVWindows.onScale);
+      window.removeEventListener('resize', KVWindows.onRoom);
       document.removeEventListener('visibilitychange', KVWindows.onVisibility);
+      document.removeEventListener('fullscreenchange', KVWindows.onRoom);
+      if (screen.orientation) screen.orientation.removeEventListener('change', KVWindows.onRoom);
+      if (KVWindows.fingerQuery) KVWindows.fingerQuery.removeEventListener('change', KVWindows.onRoom);
       if (KVWindows.scaleQuery) KVWindows.scaleQuery.removeEventListener('change', KVWindows.onScale);
       KVWindows.scaleQuery = null;
+      KVWindows.fingerQuery = null;
       KVWindows.listening = false;
       KVWindows.windows.forEach(function(w) { (w.modal || w.frame).remove(); });
       KVWindows.windows.clear();
     },
 
-    // The scale the window is laid out at: the program's 1x at one device pixel per CSS pixel, or,
-    // on a page too small for the window at that, the step the page's fitting (fit.js) finds;
-    // while a new scale waits to be taken the window's size is of the one before, so the scale
-    // stays as told.
+    // The page's scale: the program's 1x at one device pixel a CSS pixel, times the ratio. Which
+    // scale step the window is laid out at is the program's to decide, from this and the room.
     pixelsPerInch: function() {
-      const natural = Math.round(KVWindows.perInch * (window.devicePixelRatio || 1));
-      if (!window.kolvainFit) return natural;
-      if (KVWindows.scalePending()) return KVWindows.ppi;
-      return window.kolvainFit.pixelsPerInch(natural, KVWindows.main());
+      return Math.round(KVWindows.perInch * (window.devicePixelRatio || 1));
     },
 
-    scalePending: function() {
-      return KVEvents.pending(KVEvents.kind.ScaleChanged);
-    },
-
-    // The main window as the fitting judges it: its elements, device pixels and their scale.
     main: function() {
       let main = null;
       KVWindows.windows.forEach(function(w) { if (w.owner === 0) main = w; });
-      return main && {frame: main.frame, canvas: main.canvas, width: main.width, height: main.height, ppi: KVWindows.ppi};
+      return main;
+    },
+
+    // A window's frame at a device pixel ratio, in whole device pixels: its border on each side
+    // and its caption (24 CSS pixels, to the nearest device pixel).
+    frameAt: function(ratio) {
+      const border = Math.max(1, Math.round(ratio));
+      const caption = Math.round(24 * ratio);
+      return {border: border, caption: caption, width: 2 * border, height: caption + 2 * border};
+    },
+
+    // The room the main window's client area has, in device pixels: the stage's room as fit.js
+    // measures it (less the touch controls and the line under the window), floored to device
+    // pixels, less the window's frame; the whole screen's in full screen.
+    room: function() {
+      const ratio = window.devicePixelRatio || 1;
+      const stage = window.kolvainFit ? window.kolvainFit.stage(KVWindows.stage)
+                                      : {width: KVWindows.stage.clientWidth, height: KVWindows.stage.clientHeight};
+      const frame = KVWindows.frameAt(ratio);
+      return {width: Math.max(1, Math.floor(stage.width * ratio + 1e-6) - frame.width),
+              height: Math.max(1, Math.floor(stage.height * ratio + 1e-6) - frame.height),
+              whole: document.fullscreenElement != null};
     },
 
     watchScale: function() {
@@ -66,40 +88,57 @@ mergeInto(LibraryManager.library, {
       KVWindows.scaleQuery.addEventListener('change', KVWindows.onScale);
     },
 
+    // The device pixel ratio changed (a browser zoom, another monitor): every window is told the
+    // page's new scale.
     onScale: function() {
+      KVWindows.watchScale();
       KVWindows.layOut();
       const ppi = KVWindows.pixelsPerInch();
       if (ppi === KVWindows.ppi) return;
       KVWindows.ppi = ppi;
-      KVWindows.watchScale();
       KVWindows.windows.forEach(function(w) {
         KVEvents.push({type: KVEvents.kind.ScaleChanged, window: w.id, ppi: ppi});
       });
     },
 
-    // Every window's CSS size from its device pixels, so that the browser resamples nothing;
-    // a box centred on its owner.
+    // The page resized or turned, full screen entered or left, another main pointer: the main
+    // window's room may be another, and the program asks for it again. Meanwhile the windows stay
+    // at their size, placed on the page as it is now.
+    onRoom: function() {
+      KVWindows.layOut();
+      if (KVWindows.pixelsPerInch() !== KVWindows.ppi) KVWindows.onScale();
+      const main = KVWindows.main();
+      if (main && !KVEvents.pending(KVEvents.kind.RoomChanged))
+        KVEvents.push({type: KVEvents.kind.RoomChanged, window: main.id});
+    },
+
+    // A CSS length at a whole number of device pixels.
+    snap: function(css, ratio) {
+      return Math.round(css * ratio) / ratio;
+    },
+
+    // Every window's CSS size from its device pixels and its frame of whole device pixels, so
+    // that the browser resamples nothing; the main window placed on the stage by fit.js, a box
+    // centred on its owner, each at a whole device pixel.
     layOut: function() {
       const ratio = window.devicePixelRatio || 1;
+      const frame = KVWindows.frameAt(ratio);
       KVWindows.windows.forEach(function(w) {
         w.canvas.style.width = (w.width / ratio) + 'px';
         w.canvas.style.height = (w.height / ratio) + 'px';
+        w.frame.style.borderWidth = (frame.border / ratio) + 'px';
+        w.caption.style.height = (frame.caption / ratio) + 'px';
       });
+      const main = KVWindows.main();
+      if (main && window.kolvainFit) window.kolvainFit.place(KVWindows.stage, main.frame, ratio);
       KVWindows.windows.forEach(function(w) {
         const owner = KVWindows.windows.get(w.owner);
         if (!w.modal || !owner) return;
         const on = owner.frame.getBoundingClientRect();
         const box = w.frame.getBoundingClientRect();
-        w.frame.style.left = Math.max(0, Math.round(on.left + (on.width - box.width) / 2)) + 'px';
-        w.frame.style.top = Math.max(0, Math.round(on.top + (on.height - box.height) / 2)) + 'px';
+        w.frame.style.left = KVWindows.snap(Math.max(0, on.left + (on.width - box.width) / 2), ratio) + 'px';
+        w.frame.style.top = KVWindows.snap(Math.max(0, on.top + (on.height - box.height) / 2), ratio) + 'px';
       });
-      // Laid out at its new scale, the main window may still not fit the page, or a bigger step
-      // may: the scale is asked for again, after this layout's callers are done.
-      const main = KVWindows.main();
-      if (main && window.kolvainFit && !KVWindows.scalePending() &&
-          window.kolvainFit.laidOut(Math.round(KVWindows.perInch * (window.devicePixelRatio || 1)), main)) {
-        setTimeout(KVWindows.onScale, 0);
-      }
     },
 
     onVisibility: function() {
@@ -151,7 +190,7 @@ mergeInto(LibraryManager.library, {
       canvas.tabIndex = 0;
       canvas.width = width;
       canvas.height = height;
-      const w = {id: id, owner: owner, frame: frame, modal: null, canvas: canvas, width: width,
+      const w = {id: id, owner: owner, frame: frame, caption: caption, modal: null, canvas: canvas, width: width,
                  height: height, shown: false, title: title,
                  context: canvas.getContext('2d', {alpha: false})};
       if (owner !== 0) {

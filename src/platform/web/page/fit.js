@@ -1,85 +1,103 @@
-// Fits the game's main window to a screen smaller than it (a phone's): the scale the back end
-// lays the window out at is the largest quarter step whose window, caption and the touch
-// controls beside or below it fit the page, so nothing is resampled; only where even the
-// smallest step allowed does not fit is the window shown smaller, evenly, by the browser.
-// The back end asks it (window.kolvainFit) for the scale and tells it after every layout.
+// The stage the game's main window goes on, as the page measures it and places the window on it:
+// the room (the stage inside its padding, where the touch controls and a notch's inset are, less
+// the one line under the window), the window and that line placed in the middle of it at whole
+// device pixels, and, only where the window is larger than the room even at the program's
+// smallest scale step, the window shown smaller, evenly. Which step the window is laid out at is
+// the program's decision, from the room the back end reads here (window.kolvainFit.stage).
+// The line under the window holds the page's slot (#kolvain-hint: upright on a phone, the hint to
+// turn it sideways) and the full-screen button, where the browser has full screen.
 'use strict';
 
 window.kolvainFit = (function () {
-  // The toolkit's rule: 24 pixels per inch a quarter step, 4 (1x) to 16 (4x) steps; a figure
-  // that is a whole number of steps is taken as it is.
-  function quarters(pixelsPerInch) {
-    return Math.min(16, Math.max(4, Math.round(pixelsPerInch / 24)));
+  // The line under the main window, made on the stage as the window comes. In it, the slot:
+  // one line of text, the same height whatever it says, so that the room never depends on the
+  // window's size.
+  function line(stage) {
+    let bar = document.getElementById('kolvain-bar');
+    if (bar && bar.parentElement === stage) return bar;
+    bar = document.createElement('div');
+    bar.id = 'kolvain-bar';
+    const hint = document.createElement('div');
+    hint.id = 'kolvain-hint';
+    const turn = document.createElement('span');
+    turn.className = 'kolvain-turn';
+    turn.textContent = 'Turn the screen sideways for a larger game';
+    hint.appendChild(turn);
+    bar.appendChild(hint);
+    bar.appendChild(fullScreenButton());
+    stage.appendChild(bar);
+    return bar;
   }
-  // Fitting never lays out below 1.25x where the screen is finer than that, whose text a phone
-  // would show too small to read; below it the browser shrinks the window instead.
-  const SmallestFitted = 5;
 
-  // The stage's box inside its padding (where the touch controls and a notch's inset are), in
-  // CSS pixels: where the main window goes.
-  function stageBox(frame) {
-    const stage = frame.parentElement;
+  // Full screen for the whole page (the touch controls with it), entered and left by the button,
+  // left by Escape too; hidden where the browser has none (a phone's Safari).
+  function fullScreenButton() {
+    const button = document.createElement('button');
+    button.id = 'kolvain-fullscreen';
+    button.type = 'button';
+    button.tabIndex = -1; // never in the keyboard's way: the game keeps its keys
+    button.hidden = !document.fullscreenEnabled;
+    button.setAttribute('aria-label', 'Full screen');
+    button.innerHTML = '<svg viewBox="0 0 24 24" aria-hidden="true" focusable="false"><path d="M3 9V3h6M15 3h6v6' +
+      'M21 15v6h-6M9 21H3v-6" fill="none" stroke="currentColor" stroke-width="2.5"/></svg>';
+    button.addEventListener('pointerdown', function (e) { e.preventDefault(); }); // the focus stays
+    button.addEventListener('click', function () {
+      if (document.fullscreenElement) document.exitFullscreen();
+      else document.documentElement.requestFullscreen().catch(function () { /* refused: the page stays */ });
+    });
+    return button;
+  }
+
+  document.addEventListener('fullscreenchange', function () {
+    const button = document.getElementById('kolvain-fullscreen');
+    if (button) button.setAttribute('aria-label', document.fullscreenElement ? 'Leave full screen' : 'Full screen');
+  });
+  // Escape leaves full screen, as browsers do of themselves, and reaches nothing else.
+  window.addEventListener('keydown', function (e) {
+    if (e.key !== 'Escape' || !document.fullscreenElement) return;
+    e.preventDefault();
+    e.stopImmediatePropagation();
+    document.exitFullscreen();
+  }, true);
+
+  // The stage inside its padding, in CSS pixels of the viewport.
+  function inside(stage) {
+    const r = stage.getBoundingClientRect();
     const style = getComputedStyle(stage);
-    return {width: stage.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight),
-            height: stage.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom)};
+    const left = parseFloat(style.paddingLeft);
+    const top = parseFloat(style.paddingTop);
+    return {left: r.left + left, top: r.top + top,
+            width: stage.clientWidth - left - parseFloat(style.paddingRight),
+            height: stage.clientHeight - top - parseFloat(style.paddingBottom)};
   }
 
-  // The room the main window's client area has there, in device pixels: less its caption and frame.
-  function room(frame, canvas) {
-    const box = stageBox(frame);
-    const ratio = window.devicePixelRatio || 1;
-    return {width: Math.floor((box.width - (frame.offsetWidth - canvas.offsetWidth)) * ratio + 1e-6),
-            height: Math.floor((box.height - (frame.offsetHeight - canvas.offsetHeight)) * ratio + 1e-6)};
+  // The room for the main window's frame, in CSS pixels: the stage inside its padding, less the
+  // line under the window.
+  function stage(element) {
+    const box = inside(element);
+    return {width: box.width, height: Math.max(0, box.height - line(element).offsetHeight)};
   }
 
-  function fits(width, height, space) {
-    return width <= space.width && height <= space.height;
+  // Places the main window's frame and the line under it in the middle of the stage, at whole
+  // device pixels; where the frame is larger than its room, it is shown smaller, evenly.
+  function place(element, frame, ratio) {
+    const box = inside(element);
+    const bar = line(element);
+    const room = {width: box.width, height: Math.max(0, box.height - bar.offsetHeight)};
+    const width = frame.offsetWidth;
+    const height = frame.offsetHeight;
+    const shrink = Math.min(1, room.width / width, room.height / height);
+    frame.style.transformOrigin = '0 0';
+    frame.style.transform = shrink < 1 ? 'scale(' + shrink + ')' : '';
+    const snap = function (css) { return Math.round(css * ratio) / ratio; };
+    const left = snap(box.left + (room.width - width * shrink) / 2);
+    const top = snap(box.top + (box.height - height * shrink - bar.offsetHeight) / 2);
+    frame.style.left = left + 'px';
+    frame.style.top = top + 'px';
+    bar.style.left = left + 'px';
+    bar.style.top = (top + height * shrink) + 'px';
+    bar.style.width = (width * shrink) + 'px';
   }
 
-  // The smallest step found too big for the room it was laid out in: no step from it up is
-  // tried again for that room (a guess from another step's size may be a pixel short).
-  let tooBig = null;
-
-  // The scale to lay the main window out at: the desktop's (`natural`, 96 per inch at one device
-  // pixel per CSS pixel) where it fits; else the largest quarter step that does, judged from the
-  // window as it is laid out now (`main`: its frame and canvas elements, its device pixels and
-  // the scale they are at). Without a window yet, the desktop's.
-  function pixelsPerInch(natural, main) {
-    const most = quarters(natural);
-    if (!main || !main.frame.isConnected)
-      return natural;
-    const space = room(main.frame, main.canvas);
-    const now = quarters(main.ppi);
-    const least = Math.min(most, SmallestFitted);
-    const known = tooBig && tooBig.width === space.width && tooBig.height === space.height;
-    for (let q = known ? Math.min(most, tooBig.quarters - 1) : most; q > least; --q) {
-      // Sizes grow with the step: the one laid out now is exact, the others near enough.
-      if (fits(Math.ceil(main.width * q / now), Math.ceil(main.height * q / now), space))
-        return q === most ? natural : 24 * q;
-    }
-    return least === most ? natural : 24 * least;
-  }
-
-  // After a layout of the main window: whether it should be laid out at another scale (the back
-  // end then asks for it again): too big for the page at a step that can still go down, or
-  // small where a bigger one fits. Otherwise it is shown at its size, or, too big at the
-  // smallest step, smaller, evenly.
-  function laidOut(natural, main) {
-    const space = room(main.frame, main.canvas);
-    const now = quarters(main.ppi);
-    if (!fits(main.width, main.height, space) && now > Math.min(quarters(natural), SmallestFitted) &&
-        !(tooBig && tooBig.width === space.width && tooBig.height === space.height && tooBig.quarters <= now))
-      tooBig = {width: space.width, height: space.height, quarters: now};
-    if (pixelsPerInch(natural, main) !== main.ppi) {
-      main.frame.style.transform = '';
-      return true;
-    }
-    const box = stageBox(main.frame);
-    const shrink = Math.min(1, box.width / main.frame.offsetWidth, box.height / main.frame.offsetHeight);
-    main.frame.style.transform = shrink < 1 ? 'scale(' + shrink + ')' : '';
-    main.frame.style.transformOrigin = 'center';
-    return false;
-  }
-
-  return {pixelsPerInch: pixelsPerInch, laidOut: laidOut};
+  return {stage: stage, place: place};
 })();

@@ -80,7 +80,7 @@
   // "kolvain: lost …", are the program's, and where it writes them it does so there.
 
   // Set by the page's other scripts, read by the back end:
-  //   window.kolvainFit        fit.js: the scale that fits the main window to a small screen.
+  //   window.kolvainFit        fit.js: the stage's room for the main window, and its place there.
   //   Module.kolvainFont       the loader: the CSS family of the page's own font.
   //   Module.kolvainEnded      the loader: called once the program has closed its display.
   //   window.kolvainDropKept   offline.js: called with a file's page path when the file could
