@@ -13,13 +13,16 @@ const level = `${facts.soundtrack.folder}/${facts.soundtrack.levels[0]}`;
 let copy; // the site without the first level's track: Start raises a box over the main window
 let server;
 let browser;
+let tabletBrowser; // a touch screen's
 before(async () => {
   copy = h.siteWithout(level);
   server = await h.serve(copy.root);
   browser = await h.launch();
+  tabletBrowser = await h.launch({touch: true});
 });
 after(async () => {
   await browser?.close();
+  await tabletBrowser?.close();
   server?.close();
   copy?.remove();
 });
@@ -164,7 +167,7 @@ async function settled(page) {
 test('on a tablet under a finger the window takes the largest step that fits, above the page\'s own, three quarters of its width or more', async () => {
   const tablet = {width: 1180, height: 820};
   for (const [viewport, held] of [[tablet, 'sideways'], [{width: tablet.height, height: tablet.width}, 'upright']]) {
-    const game = await p.openPhone(browser, server.url, {viewport, scale: 2});
+    const game = await p.openPhone(tabletBrowser, server.url, {viewport, scale: 2});
     await h.mainShown(game);
     const laid = await settled(game.page);
     const {quarters} = h.stepOf(laid.canvas, 192);

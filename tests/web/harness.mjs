@@ -1,12 +1,16 @@
-// What the page tests share: the site served on 127.0.0.1, headless Chromium, the game's page at a
-// device scale under the test's clock, the window's facts from kolvain-layout, the replay harness's
-// frames and logs (and the window-sized harness's, its frames as the window's paint box shows them),
-// and the paint box read off the canvas.
+// What the page tests share: the site served on 127.0.0.1, the engine the test runs in (engines.mjs,
+// KOLVAIN_ENGINE), the game's page at a device scale (under the test's clock where the engine has
+// one), the window's facts from kolvain-layout, the replay harness's frames and logs (and the
+// window-sized harness's, its frames as the window's paint box shows them), and the paint box read
+// off the canvas.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
+
+import * as engines from './engines.mjs';
+
+export { engine, needs, has, isNetworkFailure, StartSecond } from './engines.mjs';
 
 import { serve as serveFolder } from '../../tools/serve/serve.mjs';
 
@@ -20,7 +24,6 @@ export const site = required('KOLVAIN_WEB_SITE');
 const layoutTool = required('KOLVAIN_LAYOUT');
 const replayTool = required('KOLVAIN_REPLAY');
 const windowReplayTool = required('KOLVAIN_WINDOW_REPLAY');
-const browserPath = process.env.CHROMIUM || '/usr/bin/chromium';
 
 // The main window's facts at a scale, as the game's own layout code gives them: at the scale's own
 // step, or at the quarter step given (as where the window fits a room there).
@@ -69,55 +72,37 @@ export function siteWithout(...missing) {
   return {root, remove: () => fs.rmSync(root, {recursive: true, force: true})};
 }
 
-// Headless Chromium as CI runs it (as root: Playwright adds --no-sandbox itself). Sound is held
-// back until a gesture only where the test asks for the browser's default.
-// With `screen` ({scale, width, height}), the browser's own screen is of that device scale and its
-// window of that size in CSS pixels, as on a real display, rather than a page's emulated scale:
-// Chromium lays a page out in device pixels only then, so what the screen shows of a page is
-// only then what a display at that scale shows (open its page with openGame's screen option).
-export function launch({gestureForSound = false, screen = null} = {}) {
-  const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
-                '--no-first-run', '--disable-sync', '--disable-quic'];
-  if (!gestureForSound) args.push('--autoplay-policy=no-user-gesture-required');
-  if (screen) args.push(`--force-device-scale-factor=${screen.scale}`, `--window-size=${screen.width},${screen.height}`);
-  return chromium.launch({executablePath: browserPath, args});
+// A copy of the site (links to its files) with the named files' bytes replaced.
+export function siteReplacing(files) {
+  const copy = siteWithout(...Object.keys(files));
+  for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(copy.root, name), bytes);
+  return copy;
 }
 
-// The moment the game's clock reads: its start second.
-export const StartSecond = 1767139200; // 2026-12-31 00:00:00 UTC
-
-// Opens the page at a device scale (or, with screen, at its browser's screen's). With clock, the
-// page's timers and clock are the test's (Playwright's clock, paused at StartSecond until runFor);
-// serviceWorkers 'block' keeps the page's worker out, so that every track's fetch reaches the
-// server. Every console error and page error is kept in `errors`, every console line in `lines`.
-export async function openGame(browser, url, {scale = 1, clock = false, viewport = {width: 1400, height: 1000},
-                                             screen = false, serviceWorkers = 'allow'} = {}) {
-  // On a browser launched with a screen, the page takes the window's size and the screen's scale.
-  const context = await browser.newContext(screen ? {viewport: null, serviceWorkers}
-                                                  : {deviceScaleFactor: scale, viewport, serviceWorkers});
-  const page = await context.newPage();
-  const errors = [];
-  const lines = [];
-  page.on('console', (m) => {
-    lines.push(m.text());
-    if (m.type() === 'error') errors.push(`console: ${m.text()}`);
-  });
-  page.on('pageerror', (e) => errors.push(`page: ${e.message}`));
-  if (clock) {
-    await page.clock.install({time: StartSecond * 1000});
-    await page.clock.pauseAt(StartSecond * 1000);
-  }
-  await page.goto(url);
-  return {context, page, errors, lines};
+// The test's engine, as CI runs it (Chromium headless as root: Playwright adds --no-sandbox
+// itself). Sound is held back until a gesture only where the test asks for the browser's default
+// (and in WebKit always, as in Safari). engines.launch has the other options.
+export function launch(options = {}) {
+  return engines.launch(engines.engine, options);
 }
 
-// Sizes the browser's window (of a browser launched with a screen) so that its page is of the
+// Opens the page at a device scale. With clock (Chromium only), the page's timers and clock are the
+// test's (Playwright's clock, paused at StartSecond until page.clock.runFor); serviceWorkers 'block'
+// (Chromium only) keeps the page's worker out, so that every track's fetch reaches the server. The
+// page keeps every console line in `lines` and every console or page error in `errors` (read()
+// brings them up to date).
+export function openGame(browser, url, {scale = 1, clock = false, viewport = {width: 1400, height: 1000},
+                                        serviceWorkers} = {}) {
+  return browser.open(url, {scale, clock, viewport, serviceWorkers});
+}
+
+// Sizes the browser's window (of a Chromium launched with a screen) so that its page is of the
 // viewport's size in CSS pixels, as near as the screen's device pixels allow (a window is a whole
 // number of them: at 1.25x a page can be 1280 or 1282.4 wide, not 1281); gives the page's size.
 export async function windowOfPage(game, viewport) {
-  const cdp = await game.context.newCDPSession(game.page);
+  const cdp = await game.cdp();
   const {windowId} = await cdp.send('Browser.getWindowForTarget');
-  const inner = () => game.page.evaluate(() => ({width: visualViewport.width, height: visualViewport.height}));
+  const inner = () => game.evaluate(() => ({width: visualViewport.width, height: visualViewport.height}));
   // The window's frame around the page is the browser's to say: asked for a size, the window
   // takes one near it, and the next ask makes up the difference.
   let asked = {width: viewport.width, height: viewport.height};
@@ -134,17 +119,9 @@ export async function windowOfPage(game, viewport) {
 }
 
 // Waits for a console line that passes the test (without touching the page: no gesture).
-export async function consoleLine(game, test, timeout = 20000) {
-  const deadline = Date.now() + timeout;
-  for (;;) {
-    const found = game.lines.find(test);
-    if (found !== undefined) return found;
-    if (Date.now() > deadline) throw new Error('no such console line; seen: ' + JSON.stringify(game.lines));
-    await new Promise((r) => setTimeout(r, 25));
-  }
-}
+export const consoleLine = (game, test, timeout = 20000) => game.line(test, {timeout});
 
-export const mainShown = (game) => consoleLine(game, (l) => l === `kolvain: window ${layout(96).titles.window}`);
+export const mainShown = (game, count = 1) => game.line((l) => l === `kolvain: window ${layout(96).titles.window}`, {count});
 
 // The shown windows' frames: [{title, modal, width, height, cssWidth, cssHeight, caption}].
 export function windows(page) {
@@ -162,9 +139,17 @@ export function windows(page) {
 // Clicks a button of the main window by its widget name, where the layout at the scale puts it.
 export async function clickButton(page, name, scale = 1) {
   const button = layout(Math.round(96 * scale)).buttons.find((b) => b.name === name);
-  const box = await page.locator('.kolvain-client').first().boundingBox();
-  await page.mouse.click(box.x + (button.x + button.width / 2) / scale, box.y + (button.y + button.height / 2) / scale);
+  const box = await page.box('.kolvain-client');
+  await page.click(box.x + (button.x + button.width / 2) / scale, box.y + (button.y + button.height / 2) / scale);
 }
+
+// The tracks whose <audio> plays, by their page paths.
+export const playing = (page) => page.evaluate(() => [...document.querySelectorAll('audio')]
+  .filter((a) => !a.paused).map((a) => a.dataset.track));
+
+// Waits until the track (its path ends so) plays.
+export const untilPlaying = (page, track, options) => page.waitFor((t) => [...document.querySelectorAll('audio')]
+  .some((a) => !a.paused && a.dataset.track.endsWith(t)), track, options);
 
 // The main window's paint box as the canvas shows it: {width, height, rgb} (3 bytes a pixel).
 export async function paintBox(page, scale = 1) {
@@ -260,6 +245,78 @@ export function boardCells(image, zoom, facts = layout(96)) {
   return rows;
 }
 
+// The same as boardCells of the paint box at scale 1, worked out in the page: a few hundred bytes
+// for the driver to carry rather than the whole picture, for a player in real time.
+export function boardCellsOnPage(page, facts = layout(96)) {
+  return page.evaluate(({paintBox, board}) => {
+    const data = document.querySelector('.kolvain-client').getContext('2d')
+      .getImageData(paintBox.x, paintBox.y, paintBox.width, paintBox.height).data;
+    const rows = [];
+    for (let r = 0; r < board.rows; ++r) {
+      const row = [];
+      for (let c = 0; c < board.columns; ++c) {
+        const inset = board.cell / 4;
+        const x0 = Math.ceil(board.left + c * board.cell + inset);
+        const x1 = Math.floor(board.left + (c + 1) * board.cell - inset);
+        const y0 = Math.ceil(board.top + r * board.cell + inset);
+        const y1 = Math.floor(board.top + (r + 1) * board.cell - inset);
+        const counts = new Map();
+        for (let y = y0; y < y1; ++y) {
+          for (let x = x0; x < x1; ++x) {
+            const i = (y * paintBox.width + x) * 4;
+            const key = `${data[i]},${data[i + 1]},${data[i + 2]}`;
+            counts.set(key, (counts.get(key) || 0) + 1);
+          }
+        }
+        row.push([...counts].sort((p, q) => q[1] - p[1])[0][0]);
+      }
+      rows.push(row);
+    }
+    return rows;
+  }, {paintBox: facts.paintBox, board: facts.board});
+}
+
+// The board's filled cells as the canvas shows them, [row, column] pairs: at a start, the falling
+// piece alone.
+export async function filledCells(page, facts = layout(96)) {
+  const cells = [];
+  (await boardCellsOnPage(page, facts)).forEach((row, r) => row.forEach((cell, c) => {
+    if (cell !== '0,0,0') cells.push([r, c]);
+  }));
+  return cells;
+}
+
+// Left moves the falling piece one column within one gravity step of the game's (gravityMs): the
+// piece is seen moved before it has fallen more than one row.
+export async function leftMovesThePiece(page, gravityMs = GravityStep) {
+  const piece = await filledCells(page);
+  if (piece.length !== 4) throw new Error(`not the falling piece alone: ${JSON.stringify(piece)}`);
+  const left = Math.min(...piece.map(([, c]) => c));
+  const top = Math.min(...piece.map(([r]) => r));
+  await page.press('ArrowLeft');
+  const deadline = Date.now() + 10 * gravityMs;
+  for (;;) {
+    const now = await filledCells(page);
+    if (now.length === 4 && Math.min(...now.map(([, c]) => c)) === left - 1) {
+      const fell = Math.min(...now.map(([r]) => r)) - top;
+      if (fell > 1) throw new Error(`the piece fell ${fell} rows before Left moved it`);
+      return;
+    }
+    if (Date.now() > deadline) throw new Error('Left never moved the piece');
+    await new Promise((r) => setTimeout(r, 20));
+  }
+}
+
+// The tab hidden or shown again, as the page sees it when another tab or a minimised browser
+// covers it (a headless browser keeps every tab in sight otherwise).
+export function setHidden(page, hidden) {
+  return page.evaluate((value) => {
+    Object.defineProperty(document, 'hidden', {value, configurable: true});
+    Object.defineProperty(document, 'visibilityState', {value: value ? 'hidden' : 'visible', configurable: true});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
 // The characters both of the page's fonts have (the cut fonts the site carries, as its
 // kolvain-files list names them), as code points, read from their character maps by fontTools.
 let fontCharacters = null;
@@ -288,47 +345,6 @@ export async function drawnOutsidePageFont(page) {
   const have = pageFontCharacters();
   return drawn.filter((d) => d.char.codePointAt(0) >= 0x20 &&
                              (!have.has(d.char.codePointAt(0)) || !d.face.startsWith(`"${family}"`)));
-}
-
-// The board's filled cells as the canvas shows them, [row, column] pairs: at a start, the falling
-// piece alone.
-export async function filledCells(page, facts = layout(96)) {
-  const cells = [];
-  boardCells(await paintBox(page), 1, facts).forEach((row, r) => row.forEach((cell, c) => {
-    if (cell !== '0,0,0') cells.push([r, c]);
-  }));
-  return cells;
-}
-
-// Left moves the falling piece one column within one gravity step of the game's: the piece is
-// seen moved before it has fallen more than one row. `press` presses a key on the page.
-export async function leftMovesThePiece(page, press = (key) => page.keyboard.press(key), gravityMs = 600) {
-  const piece = await filledCells(page);
-  if (piece.length !== 4) throw new Error(`not the falling piece alone: ${JSON.stringify(piece)}`);
-  const left = Math.min(...piece.map(([, c]) => c));
-  const top = Math.min(...piece.map(([r]) => r));
-  await press('ArrowLeft');
-  const deadline = Date.now() + 10 * gravityMs;
-  for (;;) {
-    const now = await filledCells(page);
-    if (now.length === 4 && Math.min(...now.map(([, c]) => c)) === left - 1) {
-      const fell = Math.min(...now.map(([r]) => r)) - top;
-      if (fell > 1) throw new Error(`the piece fell ${fell} rows before Left moved it`);
-      return;
-    }
-    if (Date.now() > deadline) throw new Error('Left never moved the piece');
-    await new Promise((r) => setTimeout(r, 20));
-  }
-}
-
-// The tab hidden or shown again, as the page sees it when another tab or a minimised browser
-// covers it (headless Chromium keeps every tab in sight otherwise).
-export function setHidden(page, hidden) {
-  return page.evaluate((value) => {
-    Object.defineProperty(document, 'hidden', {value, configurable: true});
-    Object.defineProperty(document, 'visibilityState', {value: value ? 'hidden' : 'visible', configurable: true});
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
 }
 
 // The game's timers step by step: both are due in phase with the clock's start (the stars every

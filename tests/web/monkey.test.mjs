@@ -39,8 +39,7 @@ const Faults = [
   {name: '429', spec: {status: 429}},
   {name: 'redirect loop', spec: {redirectLoop: true}},
   {name: 'server stopped', begin: (server) => server.stop(), end: (server) => server.start()},
-  {name: 'offline', begin: (server, game) => game.context.setOffline(true),
-   end: (server, game) => game.context.setOffline(false)},
+  {name: 'offline', begin: (server, game) => game.setOffline(true), end: (server, game) => game.setOffline(false)},
 ];
 
 test(`${seconds} s of random input under a bad network (seed ${seed}): no page error, no box but the game's own, the stars moving, the music playing at the end`, async (t) => {
@@ -51,7 +50,7 @@ test(`${seconds} s of random input under a bad network (seed ${seed}): no page e
   const browser = await h.launch();
   try {
     const game = await h.openGame(browser, server.url, {serviceWorkers: 'block'});
-    const {page} = game;
+    const page = game;
     await h.mainShown(game);
     // The largest gap between two pictures while the page is in sight (the stars move every 50 ms).
     await page.evaluate(() => {
@@ -69,7 +68,7 @@ test(`${seconds} s of random input under a bad network (seed ${seed}): no page e
       };
       document.addEventListener('visibilitychange', () => { watch.last = performance.now(); });
     });
-    const canvas = await page.locator('.kolvain-client').first().boundingBox();
+    const canvas = await page.box('.kolvain-client');
     const inButton = (name) => {
       const b = facts.buttons.find((button) => button.name === name);
       return [canvas.x + b.x + between(4, b.width - 4), canvas.y + b.y + between(4, b.height - 4)];
@@ -101,12 +100,11 @@ test(`${seconds} s of random input under a bad network (seed ${seed}): no page e
       }
       const what = random();
       if (what < 0.4) {
-        await page.keyboard.press(pick(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'ArrowDown', 'Enter', ' ']));
+        await page.press(pick(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'ArrowDown', 'Enter', 'Space']));
       } else if (what < 0.65) {
-        await page.mouse.click(...inButton(random() < 0.6 ? 'SpeedButton1' : 'SpeedButton2'));
+        await page.click(...inButton(random() < 0.6 ? 'SpeedButton1' : 'SpeedButton2'));
       } else if (what < 0.8) {
-        await page.mouse.move(between(0, 1400), between(0, 1000));
-        await page.mouse.wheel(between(-400, 400), between(-300, 300));
+        await page.wheel(between(0, 1400), between(0, 1000), between(-400, 400), between(-300, 300));
       } else if (what < 0.85) {
         if (!hiddenUntil) {
           await h.setHidden(page, true);
@@ -122,15 +120,16 @@ test(`${seconds} s of random input under a bad network (seed ${seed}): no page e
     await endFault();
     server.fault();
     await h.setHidden(page, false);
-    for (let tries = 0; await page.locator('.kolvain-modal').count() > 0; ++tries) {
+    const boxesUp = () => page.evaluate(() => document.querySelectorAll('.kolvain-modal').length);
+    for (let tries = 0; await boxesUp() > 0; ++tries) {
       assert.ok(tries < 20, 'the boxes go');
-      await page.keyboard.press('Enter');
+      await page.press('Enter');
       await sleep(200);
     }
     const watch = await page.evaluate(() => ({...window.kolvainPaints, since: performance.now() - window.kolvainPaints.last}));
-    await page.mouse.click(...inButton('SpeedButton1'));
+    await page.click(...inButton('SpeedButton1'));
     const level = `./${facts.soundtrack.folder}/${facts.soundtrack.levels[0]}`;
-    await page.waitForFunction((name) => [...document.querySelectorAll('audio')]
+    await page.waitFor((name) => [...document.querySelectorAll('audio')]
       .some((a) => a.dataset.track === name && !a.paused && a.currentTime > 0.2), level, {timeout: 15000});
 
     const opened = server.requests.filter((r) => r.path.startsWith('/res/') && r.path.endsWith('.mp3')).length;
@@ -140,10 +139,10 @@ test(`${seconds} s of random input under a bad network (seed ${seed}): no page e
     const boxes = game.lines.filter((l) => l.startsWith('kolvain: window ') && l !== `kolvain: window ${facts.titles.window}`);
     assert.deepEqual(boxes.filter((l) => l !== `kolvain: window ${facts.titles.gameOver}`), [], 'only the game\'s own boxes');
     assert.deepEqual(game.lines.filter((l) => l.startsWith('kolvain: cannot open')), []);
-    assert.deepEqual(game.errors.filter((e) => !/Failed to load resource|net::ERR_/.test(e)), []);
+    assert.deepEqual((await game.allErrors()).filter((e) => !h.isNetworkFailure(e)), []);
     assert.ok(watch.worst < 2000 && watch.since < 2000, `the stars stood still for ${watch.worst.toFixed(0)} ms`);
     assert.ok(watch.count > seconds * 5, `${watch.count} pictures in ${seconds} s`);
-    await game.context.close();
+    await game.close();
   } finally {
     await browser.close();
     await server.close();

@@ -30,7 +30,7 @@ after(async () => {
 });
 
 // The page's only errors are the network's own lines for what it could not fetch.
-const notNetwork = (errors) => errors.filter((e) => !/Failed to load resource|net::ERR_/.test(e));
+const notNetwork = (errors) => errors.filter((e) => !h.isNetworkFailure(e));
 
 // The game on a server of its own, its intro playing; `check(server, game)` runs, then the page
 // must have had no box and no error but the network's.
@@ -41,7 +41,7 @@ async function withGame(check, {boxes = 0, serviceWorkers = 'allow'} = {}) {
     await h.mainShown(game);
     await h.consoleLine(game, (l) => l === `kolvain: playing ${intro}`);
     // Every picture the page puts on its canvas, counted.
-    await game.page.evaluate(() => {
+    await game.evaluate(() => {
       window.kolvainPuts = 0;
       const put = CanvasRenderingContext2D.prototype.putImageData;
       CanvasRenderingContext2D.prototype.putImageData = function (...args) {
@@ -50,9 +50,10 @@ async function withGame(check, {boxes = 0, serviceWorkers = 'allow'} = {}) {
       };
     });
     await check(server, game);
+    await game.read();
     assert.equal(game.lines.filter(boxShown).length, boxes, game.lines.join('\n'));
-    assert.deepEqual(notNetwork(game.errors), []);
-    await game.context.close();
+    assert.deepEqual(notNetwork(await game.allErrors()), []);
+    await game.close();
   } finally {
     await server.close();
   }
@@ -70,7 +71,7 @@ const asked = (server, p) => server.requests.filter((r) => r.method === 'GET' &&
 for (const [name, fault] of [['at 2 KB/s', {slow: 2048}], ['that never answers', {hang: true}]]) {
   test(`a level track ${name} holds nothing: after Başlat the stars move and Left moves the piece within one tick`, () =>
     withGame(async (server, game) => {
-      const {page} = game;
+      const page = game;
       server.fault(levelPath, fault);
       await h.clickButton(page, 'SpeedButton1');
       for (let tries = 0; asked(server, levelPath) === 0; ++tries) {
@@ -80,7 +81,7 @@ for (const [name, fault] of [['at 2 KB/s', {slow: 2048}], ['that never answers',
       // Twenty star steps a second: at least half of them painted while the track comes.
       const paints = await paintsIn(page, 1000);
       assert.ok(paints >= 10, `${paints} pictures in a second`);
-      await h.leftMovesThePiece(page, undefined, gravity);
+      await h.leftMovesThePiece(page, gravity);
       // Coming, the track counts as playing: the gravity steps' music check leaves it alone.
       await sleep(3 * gravity);
       assert.equal(asked(server, levelPath), 1, 'asked for once');
@@ -102,11 +103,11 @@ const outages = [
   // The server goes too: whether the browser's offline reaches its worker is the browser's affair.
   {name: 'offline before the track was ever fetched', lasts: 2500, told: 'the page is offline',
    begin: async (server, game) => {
-     await game.context.setOffline(true);
+     await game.setOffline(true);
      await server.stop();
      return async () => {
        await server.start();
-       await game.context.setOffline(false);
+       await game.setOffline(false);
      };
    }},
 ];
@@ -114,7 +115,7 @@ const outages = [
 for (const outage of outages) {
   test(`${outage.name}: no box, the level's track plays within 2 s of the return, and Beklet then plays the intro`, () =>
     withGame(async (server, game) => {
-      const {page} = game;
+      const page = game;
       const mend = await outage.begin(server, game);
       const since = game.lines.length;
       await h.clickButton(page, 'SpeedButton1');
@@ -122,7 +123,7 @@ for (const outage of outages) {
       assert.equal(waiting, `kolvain: waiting for ${level}: ${outage.told}`);
       await sleep(outage.lasts);
       assert.ok(!game.lines.some(boxShown), 'no box while the network is away');
-      await h.leftMovesThePiece(page, undefined, gravity);
+      await h.leftMovesThePiece(page, gravity);
       await mend();
       const back = Date.now();
       await h.consoleLine(game, (l, i) => i >= since && l === `kolvain: playing ${level}`, 10000);
@@ -137,7 +138,7 @@ for (const outage of outages) {
 
 test('a level track the server has not gives its box with the open\'s text, from the loop, with gravity going on behind it; Başlat then finds nothing open', () =>
   withGame(async (server, game) => {
-    const {page} = game;
+    const page = game;
     server.fault(levelPath, {status: 404});
     await h.clickButton(page, 'SpeedButton1');
     const reason = await h.consoleLine(game, (l) => l.startsWith('kolvain: cannot open'));
@@ -148,8 +149,8 @@ test('a level track the server has not gives its box with the open\'s text, from
     await sleep(3 * gravity);
     const after = await h.filledCells(page);
     assert.ok(Math.min(...after.map(([r]) => r)) > Math.min(...before.map(([r]) => r)), 'gravity goes on');
-    await page.keyboard.press('Enter');
-    await page.waitForFunction(() => document.querySelectorAll('.kolvain-modal').length === 0);
+    await page.press('Enter');
+    await page.waitFor(() => document.querySelectorAll('.kolvain-modal').length === 0);
     // What follows a failed open follows: Başlat's stop finds nothing open, and says so in a box.
     await h.clickButton(page, 'SpeedButton1');
     await h.consoleLine(game, (l) => game.lines.filter(boxShown).length === 2);
@@ -164,8 +165,8 @@ const slowGarbage = {garbage: true, slow: 10};
 test('a level track that turns out no MP3 once its first bytes come gives its box then, from the loop', () =>
   withGame(async (server, game) => {
     server.fault(levelPath, slowGarbage);
-    await h.clickButton(game.page, 'SpeedButton1');
-    await h.leftMovesThePiece(game.page, undefined, gravity);
+    await h.clickButton(game, 'SpeedButton1');
+    await h.leftMovesThePiece(game, gravity);
     assert.ok(!game.lines.some(boxShown), 'no box before the bytes come');
     const reason = await h.consoleLine(game, (l) => l.startsWith('kolvain: cannot open'));
     assert.equal(reason, `kolvain: cannot open ${level}: not a playable MP3 file`);
@@ -176,8 +177,8 @@ test('the failure of an open that a newer one replaced is never told: Beklet bef
   withGame(async (server, game) => {
     server.fault(levelPath, slowGarbage);
     const since = game.lines.length;
-    await h.clickButton(game.page, 'SpeedButton1');
-    await h.clickButton(game.page, 'SpeedButton2');
+    await h.clickButton(game, 'SpeedButton1');
+    await h.clickButton(game, 'SpeedButton2');
     await h.consoleLine(game, (l, i) => i >= since && l === `kolvain: playing ${intro}`);
     await sleep(2500); // past the time the level track's bytes would have told
     assert.ok(!game.lines.some((l) => l.startsWith('kolvain: cannot open')), game.lines.join('\n'));

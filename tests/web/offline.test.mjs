@@ -1,8 +1,8 @@
-// The service worker on a small page of this test's own (the offline parts as they ship, the
-// program and the tracks stand-ins): it installs under a sub-path, keeps the build whole,
-// answers the ranges media elements ask for, never keeps an error, fails an uncached track
-// offline as the network does, keeps the whole soundtrack on an installed start, and moves to
-// a new build only at the next load.
+// The service worker on a small page of this test's own (the offline parts and the page's hooks as
+// they ship, the program and the tracks stand-ins), in every engine: it installs under a sub-path,
+// keeps the build whole, answers the ranges media elements ask for, never keeps an error, fails an
+// uncached track offline (the server dropping every connection) as the network does, keeps the
+// whole soundtrack on an installed start, and moves to a new build only at the next load.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
@@ -10,7 +10,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {launchChromium, serveFolder, until} from './phone-support.mjs';
+import * as h from './harness.mjs';
+import {serveFolder, until} from './phone-support.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const page = path.join(root, 'src/platform/web/page');
@@ -28,7 +29,7 @@ function track(name) {
 function writeBuild(label) {
   fs.mkdirSync(path.join(site, 'res'), {recursive: true});
   fs.writeFileSync(path.join(site, 'index.html'),
-    '<!doctype html><meta charset="utf-8"><link rel="manifest" href="manifest.webmanifest">' +
+    '<!doctype html><meta charset="utf-8"><script src="hooks.js"></script><link rel="manifest" href="manifest.webmanifest">' +
     '<script src="program.js"></script><script src="offline.js"></script>\n');
   // The intro is fetched at once, before any worker controls the page, as the game's is.
   fs.writeFileSync(path.join(site, 'program.js'),
@@ -43,7 +44,7 @@ function writeBuild(label) {
 
 let browser, server;
 before(async () => {
-  browser = await launchChromium();
+  browser = await h.launch();
   server = await serveFolder(site, '/games/kolvain/');
 });
 after(async () => {
@@ -52,14 +53,18 @@ after(async () => {
   fs.rmSync(site, {recursive: true, force: true});
 });
 
-async function controlledPage(context, url = server.url) {
-  const tab = await context.newPage();
-  const errors = [];
-  tab.on('pageerror', error => errors.push(error.message));
-  await tab.goto(url);
-  await tab.waitForFunction(() => navigator.serviceWorker.controller !== null);
-  return {tab, errors};
+// A page of its own (its own private data) on the small site, once its worker controls it.
+async function controlledPage(url = server.url) {
+  const tab = await browser.open(url);
+  await tab.waitFor(() => navigator.serviceWorker.controller !== null);
+  return tab;
 }
+
+// The page's uncaught errors (apart from the console's lines, where the network's failures are
+// among them; in WebKit the page's log, which has only the page's own), but the network's own
+// word for a fetch that failed (Firefox tells it as the page's).
+const pageErrors = async tab => (await tab.allErrors())
+  .filter(e => (!h.has('console') || e.startsWith('page: ')) && !h.isNetworkFailure(e));
 
 function cachedNames(tab) {
   return tab.evaluate(async () => {
@@ -79,14 +84,13 @@ async function waitForCached(tab, cacheName, file) {
 
 test('a visit keeps its build whole and its tracks as heard; offline it starts from the cache', async () => {
   const build = writeBuild('A');
-  const context = await browser.newContext();
-  const {tab, errors} = await controlledPage(context);
+  const tab = await controlledPage();
   const cache = 'kolvain-' + build;
   // The intro was fetched before the worker took the page over: it is kept too.
   await waitForCached(tab, cache, 'res/intro.mp3');
   const names = await cachedNames(tab);
   assert.deepEqual(names[cache].filter(n => !n.startsWith('res/')).sort(),
-                   ['', 'files.json', 'manifest.webmanifest', 'offline.js', 'program.js'].sort());
+                   ['', 'files.json', 'hooks.js', 'manifest.webmanifest', 'offline.js', 'program.js'].sort());
 
   // A track fetched in parts, as a media element does: each part a 206 of the right bytes,
   // and the whole track kept though only a part was asked for.
@@ -114,7 +118,7 @@ test('a visit keeps its build whole and its tracks as heard; offline it starts f
                                   new URL('res/muzik2.mp3', server.url).href), false);
   server.failing.clear();
 
-  await context.setOffline(true);
+  server.offline.on = true;
   await tab.reload();
   assert.equal(await tab.evaluate(() => window.build), 'A');
   assert.equal(await tab.evaluate(() => window.intro), 200);
@@ -124,8 +128,9 @@ test('a visit keeps its build whole and its tracks as heard; offline it starts f
     neverFetched: await fetch('res/muzik2.mp3').then(r => r.status, e => e.name),
   }));
   assert.deepEqual(offline, {heard: 200, neverFetched: 'TypeError'});
-  assert.deepEqual(errors, []);
-  await context.close();
+  server.offline.on = false;
+  assert.deepEqual(await pageErrors(tab), []);
+  await tab.close();
 });
 
 test('a start from the manifest start address keeps the whole soundtrack, a plain one only what it heard', async () => {
@@ -133,8 +138,7 @@ test('a start from the manifest start address keeps the whole soundtrack, a plai
   const cache = 'kolvain-' + build;
   const manifest = JSON.parse(fs.readFileSync(path.join(page, 'manifest.webmanifest'), 'utf8'));
   for (const [url, whole] of [[server.url, false], [new URL(manifest.start_url, server.url).href, true]]) {
-    const context = await browser.newContext();
-    const {tab} = await controlledPage(context, url);
+    const tab = await controlledPage(url);
     await waitForCached(tab, cache, 'res/intro.mp3');
     if (whole) {
       for (const name of Object.keys(tracks))
@@ -144,14 +148,13 @@ test('a start from the manifest start address keeps the whole soundtrack, a plai
       const names = (await cachedNames(tab))[cache];
       assert.ok(!names.includes('res/muzik2.mp3'), names.join(' '));
     }
-    await context.close();
+    await tab.close();
   }
 });
 
 test('a new build: the open page keeps running the old one, the next load runs the new one, the old cache goes', async () => {
   const old = writeBuild('A');
-  const context = await browser.newContext();
-  const {tab} = await controlledPage(context);
+  const tab = await controlledPage();
   await waitForCached(tab, 'kolvain-' + old, 'res/intro.mp3');
 
   const fresh = writeBuild('B');
@@ -173,20 +176,16 @@ test('a new build: the open page keeps running the old one, the next load runs t
   assert.equal(await tab.evaluate(() => window.build), 'B');
   assert.match(await tab.evaluate(() => fetch('program.js').then(r => r.text())), /"B"/);
   await until(tab, async b => !(await caches.keys()).includes('kolvain-' + b), old);
-  await context.close();
+  await tab.close();
 });
 
 test('opened from a file, the page runs without a worker and without an error', async () => {
   writeBuild('A');
-  const context = await browser.newContext();
-  const tab = await context.newPage();
-  const errors = [];
-  tab.on('pageerror', error => errors.push(error.message));
-  tab.on('console', message => message.type() === 'error' && errors.push(message.text()));
-  await tab.goto('file://' + path.join(site, 'index.html'));
-  await tab.waitForLoadState('load');
+  const tab = await browser.open('file://' + path.join(site, 'index.html'));
+  await tab.waitFor(() => document.readyState === 'complete');
   assert.equal(await tab.evaluate(() => window.build), 'A');
   assert.equal(await tab.evaluate(() => navigator.serviceWorker?.controller ?? null), null);
-  assert.deepEqual(errors.filter(e => !/intro\.mp3|Failed to fetch|CORS|ERR_FAILED/.test(e)), []);
-  await context.close();
+  // The stand-in program's fetch of the intro fails from a file, as the engine says in its words.
+  assert.deepEqual((await tab.allErrors()).filter(e => !/intro\.mp3|Failed to fetch|NetworkError|Load failed|CORS|ERR_FAILED|not allowed/i.test(e)), []);
+  await tab.close();
 });

@@ -1,5 +1,5 @@
-// A lost sound output, in Firefox and in Chromium, each with a PulseAudio server of the test's own
-// that is stopped and started under the page: the player's error for it (Firefox's sink error,
+// A lost sound output, in the engine the test runs in (Chromium and Firefox; KOLVAIN_ENGINE), with a
+// PulseAudio server of the test's own that is stopped and started under the page: the player's error for it (Firefox's sink error,
 // Chromium's audio renderer's) is the output's, not the file's: no box at any time, the keys stay
 // with the game, the track holds its place while the output is away, Beklet and Başlat go on
 // without a box, and the music plays again soon after the server is back. In Firefox with no
@@ -7,8 +7,6 @@
 // move the piece.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { chromium } from 'playwright-core';
-import puppeteer from 'puppeteer-core';
 
 import * as h from './harness.mjs';
 import { startPulse } from './pulse.mjs';
@@ -19,42 +17,6 @@ const level = `./${facts.soundtrack.folder}/${facts.soundtrack.levels[0]}`;
 const boxShown = (l) => l === `kolvain: window ${facts.titles.application}`;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const gravity = Number(/^interval (\d+)$/m.exec(h.replay([`create ${h.StartSecond}`, 'state']).log)[1]);
-
-// The browsers, launched with the sound server's variables, and a page of the game in each: the
-// calls of the page this test makes (evaluate, the mouse and the keys as both drivers have them)
-// and its console lines and errors. Sound may start without a gesture in both.
-const Engines = {
-  chromium: (env) => chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium', env: {...process.env, ...env},
-    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--autoplay-policy=no-user-gesture-required'],
-  }),
-  firefox: (env) => puppeteer.launch({
-    browser: 'firefox', executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr', headless: true,
-    env: {...process.env, ...env},
-    extraPrefsFirefox: {'media.autoplay.default': 0, 'media.autoplay.blocking_policy': 0},
-  }),
-};
-
-async function openGame(browser, url) {
-  const page = await browser.newPage();
-  const game = {page, lines: [], errors: []};
-  page.on('console', (m) => {
-    game.lines.push(m.text());
-    if (m.type() === 'error') game.errors.push(`console: ${m.text()}`);
-  });
-  page.on('pageerror', (e) => game.errors.push(`page: ${e.message}`));
-  await page.goto(url);
-  return game;
-}
-
-async function clickButton(page, name) {
-  const button = facts.buttons.find((b) => b.name === name);
-  const canvas = await page.evaluate(() => {
-    const r = document.querySelector('.kolvain-client').getBoundingClientRect();
-    return {x: r.x, y: r.y};
-  });
-  await page.mouse.click(canvas.x + button.x + button.width / 2, canvas.y + button.y + button.height / 2);
-}
 
 // The place of the track that plays (or holds its place), by its page path: [seconds, paused].
 const place = (page, track) => page.evaluate((name) => {
@@ -74,18 +36,19 @@ async function until(what, test, timeout = 10000) {
 
 const playingOnServer = (pulse) => until('a stream on the sound server', async () => (await pulse.streams()) > 0);
 
-// The game in the engine with the test's own sound server (gone before the browser starts, with
-// serverAway); the page must have had no box, no failed open and no error at the end.
-async function withGame(engine, {serverAway = false}, check) {
+// The game with the test's own sound server (gone before the browser starts, with serverAway); the
+// page must have had no box, no failed open and no error at the end.
+async function withGame({serverAway = false}, check) {
   const pulse = await startPulse();
   if (serverAway) await pulse.stop('KILL');
-  const browser = await Engines[engine](pulse.env);
+  const browser = await h.launch({pulse});
   try {
-    const game = await openGame(browser, server.url);
+    const game = await h.openGame(browser, server.url);
     await check(game, pulse);
+    await game.read();
     assert.ok(!game.lines.some(boxShown), game.lines.join('\n'));
     assert.ok(!game.lines.some((l) => l.startsWith('kolvain: cannot open')), game.lines.join('\n'));
-    assert.deepEqual(game.errors, []);
+    assert.deepEqual(await game.allErrors(), []);
   } finally {
     await browser.close();
     await pulse.close();
@@ -100,13 +63,12 @@ after(async () => {
   await server?.close();
 });
 
-for (const engine of Object.keys(Engines)) {
-  test(`${engine}: the sound server stopped and started under the page while the level plays, and while Beklet and Başlat are pressed: no box, the music back within 2 s`, () =>
-    withGame(engine, {}, async (game, pulse) => {
-      const {page} = game;
+test('the sound server stopped and started under the page while the level plays, and while Beklet and Başlat are pressed: no box, the music back within 2 s',
+  () => withGame({}, async (game, pulse) => {
+      const page = game;
       await h.consoleLine(game, (l) => l === `kolvain: playing ${intro}`);
       await playingOnServer(pulse);
-      await clickButton(page, 'SpeedButton1');
+      await h.clickButton(page, 'SpeedButton1');
       await h.consoleLine(game, (l) => l === `kolvain: playing ${level}`);
       await sleep(1000);
 
@@ -115,9 +77,11 @@ for (const engine of Object.keys(Engines)) {
       const lost = await h.consoleLine(game, (l) => l.startsWith('kolvain: sound output lost: '));
       const [held] = await place(page, level);
       await sleep(3000);
+      // Each try of the output plays from the held place until the browser says it failed again
+      // (half a second, under load): the track is never further on than one try.
       const [still] = await place(page, level);
-      assert.ok(Math.abs(still - held) < 0.5, `the track held at ${held} s, is at ${still} s (${lost})`);
-      await h.leftMovesThePiece(page, (key) => page.keyboard.press(key), gravity);
+      assert.ok(still >= held - 0.1 && still < held + 1, `the track held at ${held} s, is at ${still} s (${lost})`);
+      await h.leftMovesThePiece(page, gravity);
       assert.ok(!game.lines.some(boxShown), 'no box while the output is away');
       await pulse.start();
       const back = Date.now();
@@ -134,9 +98,9 @@ for (const engine of Object.keys(Engines)) {
       // plays once the server is back.
       await pulse.stop('KILL');
       await until('the output lost again', () => game.lines.filter((l) => l.startsWith('kolvain: sound output lost')).length >= 2);
-      await clickButton(page, 'SpeedButton2');
+      await h.clickButton(page, 'SpeedButton2');
       await sleep(600);
-      await clickButton(page, 'SpeedButton1');
+      await h.clickButton(page, 'SpeedButton1');
       await sleep(600);
       assert.ok(!game.lines.some(boxShown), 'no box for Beklet and Başlat while the output is away');
       await pulse.start();
@@ -148,20 +112,21 @@ for (const engine of Object.keys(Engines)) {
         return at && !at[1];
       });
     }));
-}
 
-test('firefox with no sound server at all: the intro opens, only its output fails; no box, and the keys move the piece', () =>
-  withGame('firefox', {serverAway: true}, async (game) => {
-    const {page} = game;
+// Chromium with no sound server plays into a stand-in output of its own, which never fails.
+test('with no sound server at all the intro opens and only its output fails: no box, and the keys move the piece',
+  h.engine === 'chromium' ? {skip: 'chromium: with no sound server it plays into a stand-in output, which never fails'} : {},
+  () => withGame({serverAway: true}, async (game) => {
+    const page = game;
     await h.consoleLine(game, (l) => l.startsWith('kolvain: sound output lost: '));
-    await clickButton(page, 'SpeedButton1');
+    await h.clickButton(page, 'SpeedButton1');
     await sleep(1500);
-    await h.leftMovesThePiece(page, (key) => page.keyboard.press(key), gravity);
-    await clickButton(page, 'SpeedButton2');
+    await h.leftMovesThePiece(page, gravity);
+    await h.clickButton(page, 'SpeedButton2');
     await sleep(600);
-    await clickButton(page, 'SpeedButton1');
+    await h.clickButton(page, 'SpeedButton1');
     await sleep(600);
-    await h.leftMovesThePiece(page, (key) => page.keyboard.press(key), gravity);
+    await h.leftMovesThePiece(page, gravity);
     // The level's track holds its place to play once the browser has an output: it counts as
     // playing, and the gravity steps' music check leaves it open as it is.
     const players = () => page.evaluate(() => [...document.querySelectorAll('audio')].map((a) => `${a.dataset.track} ${a.src}`));

@@ -1,13 +1,16 @@
-// A PulseAudio server of the test's own with one null sink, as scripts/lib/pulse.sh makes one for
-// the desktops' tests: no system or user configuration, no sound card, session or D-Bus. A
-// browser finds it through `env`; the test stops it (a sound server that goes away) and starts it
-// again on the same socket.
-//   const pulse = await startPulse();  pulse.env, await pulse.streams(), await pulse.stop('KILL'),
+// A PulseAudio server of the test's own with one null sink, as scripts/lib/pulse.sh makes for the
+// desktop tests: it reads no system or user configuration and needs no sound card, session or
+// D-Bus. A browser finds it through the variables in `env` (launch(engine, {pulse})); the test may
+// stop it (as a sound server that goes away) and start it again on the same socket.
+//
+//   const pulse = await startPulse();   pulse.env, await pulse.streams(), await pulse.stop('KILL'),
 //   await pulse.start(), await pulse.close()
 import { execFile, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+
+import { own } from './engines.mjs';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -16,11 +19,12 @@ export async function startPulse() {
   fs.chmodSync(dir, 0o700);
   fs.mkdirSync(path.join(dir, 'home'));
   const socket = path.join(dir, 'native');
+  // What a client needs to find this server and no other.
   const env = {PULSE_SERVER: `unix:${socket}`, PULSE_COOKIE: path.join(dir, 'cookie'),
                PULSE_RUNTIME_PATH: path.join(dir, 'runtime')};
   let server = null;
 
-  // How many streams play on the server, or null while it does not answer.
+  // The playing streams (sink inputs), or null while the server does not answer.
   const streams = () => new Promise((resolve) => {
     execFile('pactl', ['list', 'short', 'sink-inputs'], {env: {...process.env, ...env}, timeout: 5000}, (error, out) => {
       resolve(error ? null : out.split('\n').filter((l) => l.trim()).length);
@@ -29,15 +33,17 @@ export async function startPulse() {
 
   const pulse = {
     env,
+    dir,
     streams,
     async start() {
-      server = spawn('pulseaudio', ['-n', '--daemonize=no', '--system=no', '--use-pid-file=no', '--exit-idle-time=-1',
-                                    '--disallow-exit', `--log-target=file:${path.join(dir, 'log')}`, '--load=module-null-sink',
+      server = own(spawn('pulseaudio', ['-n', '--daemonize=no', '--system=no', '--use-pid-file=no', '--exit-idle-time=-1',
+                                    '--disallow-exit', `--log-target=file:${path.join(dir, 'log')}`,
+                                    '--load=module-null-sink',
                                     `--load=module-native-protocol-unix socket=${socket} auth-anonymous=1`],
                      {env: {PATH: process.env.PATH, HOME: path.join(dir, 'home'), XDG_RUNTIME_DIR: dir,
                             XDG_CONFIG_HOME: path.join(dir, 'home'), PULSE_RUNTIME_PATH: env.PULSE_RUNTIME_PATH,
                             PULSE_STATE_PATH: path.join(dir, 'state')},
-                      stdio: 'ignore'});
+                      stdio: 'ignore'}));
       for (let tries = 0; tries < 200; ++tries) {
         if (await streams() !== null) return;
         if (server.exitCode !== null) break;

@@ -212,8 +212,8 @@ test('the worker reads a huge answer no further than the listed size, and hands 
 async function controlledGame(server) {
   const game = await h.openGame(browser, server.url);
   await h.mainShown(game);
-  await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, {timeout: 30000});
-  await untilKept(game.page, pageFiles);
+  await game.waitFor(() => navigator.serviceWorker.controller !== null, null, {timeout: 30000});
+  await untilKept(game, pageFiles);
   return game;
 }
 
@@ -245,8 +245,9 @@ const mainShownAgain = game => h.consoleLine(game, (l, i) => l === `kolvain: win
 // follows), or why it has not come yet (it is fetched again, with no box), or null when it plays.
 // Either reason in `reason`, and `waits` for the second.
 async function start(game) {
+  await game.read();
   const before = game.lines.length;
-  await h.clickButton(game.page, 'SpeedButton1');
+  await h.clickButton(game, 'SpeedButton1');
   const name = `(?:\\./)?${level.replace(/\./g, '\\.')}`;
   const told = new RegExp(`^kolvain: (?:(cannot open|waiting for) ${name}: (.*)|playing ${name})$`);
   const line = await h.consoleLine(game, (l, i) => i >= before && told.test(l), 30000);
@@ -257,7 +258,8 @@ async function start(game) {
 // No box comes while the track waits: the page tries again every second, so a few tries.
 async function noBoxWhileWaiting(game) {
   await new Promise(resolve => setTimeout(resolve, 2500));
-  assert.deepEqual((await h.windows(game.page)).map(w => w.title), [facts.titles.window], 'no box');
+  assert.deepEqual((await h.windows(game)).map(w => w.title), [facts.titles.window], 'no box');
+  await game.read();
   assert.ok(!game.lines.some(l => l.startsWith('kolvain: cannot open')), game.lines.join('\n'));
 }
 
@@ -265,7 +267,7 @@ async function noBoxWhileWaiting(game) {
 const levelPlays = (game, since) => h.consoleLine(game, (l, i) => i >= since && /^kolvain: playing /.test(l) &&
                                                         l.endsWith(level), 10000);
 
-const nothingElse = errors => errors.filter(e => !/Failed to load resource|net::ERR_/.test(e));
+const nothingElse = errors => errors.filter(e => !h.isNetworkFailure(e));
 
 // Runs `check(server, game)` on the game under the worker, served by a fault server of its own;
 // the page's only errors are the network's own lines for what failed.
@@ -274,8 +276,8 @@ async function withGame(check) {
   try {
     const game = await controlledGame(server);
     await check(server, game);
-    assert.deepEqual(nothingElse(game.errors), []);
-    await game.context.close();
+    assert.deepEqual(nothingElse(await game.allErrors()), []);
+    await game.close();
   } finally {
     await server.close();
   }
@@ -290,7 +292,7 @@ for (const [fault, told, waits] of [['random', /^not a playable MP3 file$/, fals
                                     ['cut', /^the network failed$/, true]]) {
   test(`a ${fault} answer for the level's track is never kept: mended, a reload and Başlat play the track`, () =>
     withGame(async (server, game) => {
-      const {page} = game;
+      const page = game;
       server.faults.set(level, fault);
       const {reason, waits: waited, before} = await start(game);
       const asked = () => server.log.filter(a => a.path === level && a.method === 'GET').length;
@@ -311,8 +313,10 @@ for (const [fault, told, waits] of [['random', /^not a playable MP3 file$/, fals
       } else {
         assert.equal(asked(), 1, 'asked for once');
       }
-      const {usage} = await page.evaluate(() => navigator.storage.estimate());
-      assert.ok(usage < 16 << 20, `${usage} bytes stored`);
+      if (h.has('storageEstimate')) {
+        const {usage} = await page.evaluate(() => navigator.storage.estimate());
+        assert.ok(usage < 16 << 20, `${usage} bytes stored`);
+      }
 
       server.faults.clear();
       if (waits) await levelPlays(game, before);
@@ -326,8 +330,9 @@ for (const [fault, told, waits] of [['random', /^not a playable MP3 file$/, fals
 
 // A fresh start of the page (from what the worker kept), and Başlat.
 async function startAgain(game) {
+  await game.read();
   const before = game.lines.length;
-  await game.page.reload();
+  await game.reload();
   await h.consoleLine(game, (l, i) => i >= before && l === `kolvain: window ${facts.titles.window}`);
   return start(game);
 }
@@ -337,7 +342,7 @@ test('where the worker\'s fetch fails, the page tells the network\'s failure and
     // Each fault at Başlat: told as the network's, no box, and the track plays once it is mended;
     // then its kept copy is dropped again, for the next fault to meet.
     const told = async (mend) => {
-      await game.page.evaluate(async name => {
+      await game.evaluate(async name => {
         for (const key of await caches.keys()) await (await caches.open(key)).delete(new URL(name, location.href).href);
       }, level);
       const {reason, waits, before} = await startAgain(game);
@@ -351,19 +356,23 @@ test('where the worker\'s fetch fails, the page tells the network\'s failure and
     assert.equal(await told(() => server.start()), 'the network failed');
     server.faults.set(level, 'redirect');
     assert.equal(await told(() => server.faults.clear()), 'the network failed');
-    await game.context.setOffline(true);
-    // The server away too, so that no answer comes whenever the browser's emulation reaches the worker.
-    await server.stop();
-    assert.equal(await told(async () => {
-      await server.start();
-      await game.context.setOffline(false);
-    }), 'the page is offline');
+    // No network, where the engine's driver can take it away.
+    if (h.has('offline')) {
+      await game.setOffline(true);
+      // The server away too, so that no answer comes whenever the browser's emulation reaches the worker.
+      await server.stop();
+      assert.equal(await told(async () => {
+        await server.start();
+        await game.setOffline(false);
+      }), 'the page is offline');
+    }
+    await game.read();
     assert.ok(!game.lines.some(l => /answered/.test(l)), game.lines.join('\n'));
   }));
 
 test('a kept copy the page cannot play is dropped and fetched again, and nothing off the list is kept', () =>
   withGame(async (server, game) => {
-    const {page} = game;
+    const page = game;
     // The level's track kept, then its copy spoilt (as a damaged store would have it).
     assert.equal(await page.evaluate(name => fetch(name).then(r => r.status), level), 200);
     await untilKept(page, [level]);
@@ -392,23 +401,25 @@ test('a kept copy the page cannot play is dropped and fetched again, and nothing
     assert.deepEqual(await keptNow(page, ['res/muzik99.mp3']), [false]);
   }));
 
-test('storage cleared while the page runs: the page\'s files are kept again, and an offline reload starts and plays', () =>
+test('storage cleared while the page runs: the page\'s files are kept again, and an offline reload starts and plays', h.needs('cdp'), () =>
   withGame(async (server, game) => {
-    const {page} = game;
-    const cdp = await game.context.newCDPSession(page);
+    const page = game;
+    // Nothing the worker is still keeping from the visit, that would come back into the cleared store.
+    await untilKept(page, [facts.soundtrack.intro, facts.soundtrack.row].map(track));
+    const cdp = await game.cdp();
     await cdp.send('Storage.clearDataForOrigin', {origin: new URL(server.url).origin, storageTypes: 'cache_storage'});
     assert.deepEqual(await page.evaluate(() => caches.keys()), []);
     assert.equal((await start(game)).reason, null);
     // The page's files and every track the page has heard: the intro and the row sound fetched
     // before the storage went, the level's track after.
     await untilKept(page, [...pageFiles, ...[facts.soundtrack.intro, facts.soundtrack.row].map(track), level]);
-    await game.context.setOffline(true);
+    await game.setOffline(true);
     assert.equal((await startAgain(game)).reason, null);
   }));
 
-test('a first visit fetches each file from the server once', (t) =>
+test('a first visit fetches each file from the server once', h.needs('sharedHttpCache'), (t) =>
   withGame(async (server, game) => {
-    await untilKept(game.page, [facts.soundtrack.intro, facts.soundtrack.row].map(track));
+    await untilKept(game, [facts.soundtrack.intro, facts.soundtrack.row].map(track));
     const sent = new Map();
     for (const answer of server.log.filter(a => a.method === 'GET' && a.bytes > 0))
       sent.set(answer.path, [...(sent.get(answer.path) || []), answer.bytes]);

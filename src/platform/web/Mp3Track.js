@@ -200,8 +200,9 @@ mergeInto(LibraryManager.library, {
     HEAP32[(fields >> 2) + 3] = audio ? 1 : 0;
     HEAP32[(fields >> 2) + 4] = t.played ? 1 : 0;
     HEAP32[(fields >> 2) + 5] = t.error ? Math.max(1, t.error.code) : 0;
-    // Played on for a quarter of a second since the player was made or tried again, with no error.
-    HEAP32[(fields >> 2) + 6] = audio && since && !t.error && !audio.paused && audio.currentTime - since.from >= 0.25 ? 1 : 0;
+    // Played on for three quarters of a second since the player was made or tried again, with no
+    // error: a browser under load tells a lost output half a second into a try.
+    HEAP32[(fields >> 2) + 6] = audio && since && !t.error && !audio.paused && audio.currentTime - since.from >= 0.75 ? 1 : 0;
     return 1;
   },
 
