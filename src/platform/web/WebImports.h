@@ -53,24 +53,41 @@ void kolvain_web_text_take(std::uint8_t* alpha) noexcept;
 // Lets go of the text's canvas and its last mask.
 void kolvain_web_text_release() noexcept;
 
-// Mp3Track.js: music through <audio>, one stream at a time.
-// Fetches the file (Asyncify: the program waits for the answer): the fetched file's track
-// number, or 0 with the reason kept for kolvain_web_track_error.
-int kolvain_web_track_fetch(const char* url) noexcept;
-// The reason the last fetch failed, as the program's box gives it.
-void kolvain_web_track_error(char* reason, int size) noexcept;
-// Copies up to size bytes of the fetched file from offset to bytes: how many there were.
+// Mp3Track.js: music through <audio>, one stream at a time, each file fetched while the game goes on.
+// A new track, its file's fetch started: its number, or 0 when the page has no audio player.
+int kolvain_web_track_open(const char* url) noexcept;
+// Fetches the file again from its start, forgetting what came of the fetch before.
+void kolvain_web_track_fetch(int track) noexcept;
+// What the page says of the track now, into fields: [0] the fetch (0 none, 1 waiting for an
+// answer, 2 arriving, 3 whole, 4 refused, 5 failed), [1] the server's status when refused, [2] 1
+// when it failed with the browser offline, [3] 1 once it has a player, [4] 1 once that has played,
+// [5] the player's error code (0 none) since it was made or tried again, [6] 1 when it has played
+// on for three quarters of a second since then, with no error. 0 for no such track. Reading it takes the
+// news: the next is queued anew.
+int kolvain_web_track_news(int track, int* fields) noexcept;
+// Texts of the news, by which: 0 the server's status text, 1 the player's error message.
+void kolvain_web_track_text(int track, int which, char* text, int size) noexcept;
+// Copies up to size bytes of what has come of the file from offset to bytes: how many there were.
 int kolvain_web_track_read(int track, double offset, std::uint8_t* bytes, int size) noexcept;
-// Makes the fetched file's player, once the program has found it an MP3.
+// Makes the player of the whole file, once the program has found it an MP3; it plays if played.
 void kolvain_web_track_ready(int track) noexcept;
+// The file is no track: the page lets go of its fetch, bytes and player; mode 0 from now.
+void kolvain_web_track_refuse(int track) noexcept;
+// The output is away: the player holds the place where its error found it, until unheld.
+void kolvain_web_track_hold(int track) noexcept;
+// Tries the output again: the held player made anew, at its place, playing if played.
+void kolvain_web_track_revive(int track) noexcept;
+void kolvain_web_track_unhold(int track) noexcept;
 // Says on the page's console that the file could not be opened, and why.
 void kolvain_web_track_cannot_open(const char* url, const char* reason) noexcept;
+// Says on the page's console that the file has not come, and why (it is fetched again).
+void kolvain_web_track_waits(const char* url, const char* reason) noexcept;
 void kolvain_web_track_play(int track) noexcept;
 void kolvain_web_track_stop(int track) noexcept;
-// 0 let go of (CloseAudio), unplayable or not ready, 1 stopped, 2 playing.
+// 0 let go of (CloseAudio) or refused, 1 stopped, 2 playing (or to play once the file is there).
 int kolvain_web_track_mode(int track) noexcept;
 void kolvain_web_track_close(int track) noexcept;
-// Lets go of every track's player (CloseAudio): they stop and play no more.
+// Lets go of every track's fetch and player (CloseAudio): they stop and play no more.
 void kolvain_web_tracks_release() noexcept;
 
 // SoundEffects.js: the row sound through Web Audio, one channel.
@@ -93,6 +110,11 @@ void kolvain_web_effects_release() noexcept;
 // AudioDevice.js: the page's audio, let out at the first gesture.
 // 1 when the page has an audio device for the effects (made at the first call), else 0.
 int kolvain_web_audio_device() noexcept;
+// 1 while the page is out of sight (another tab, a minimised browser).
+int kolvain_web_page_hidden() noexcept;
+// Say on the page's console that the sound output went, and why, or that it is back.
+void kolvain_web_output_lost(const char* reason) noexcept;
+void kolvain_web_output_back() noexcept;
 // Closes the device and stops listening for the gesture.
 void kolvain_web_audio_close() noexcept;
 }
