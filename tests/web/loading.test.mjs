@@ -24,22 +24,27 @@ after(async () => {
   await browser?.close();
 });
 
-// An init script: each frame, the progress bar as it is ({at, value, max, shown}, value null while
+// An init script: the progress bar, each time it changes ({at, value, max, shown}, value null while
 // it only says it loads), until the first frame in which the main window's canvas is shown (its
 // frame not hidden while it is laid out): its time, and whether the bar was still there.
 function watchLoading() {
   window.kolvainBars = [];
   window.kolvainFirst = null;
+  const record = (bar) => window.kolvainBars.push({
+    at: performance.now(), value: bar.hasAttribute('value') ? bar.value : null, max: bar.max,
+    shown: bar.isConnected && bar.getBoundingClientRect().width > 0});
+  let watched = null;
   const look = () => {
     const bar = document.getElementById('kolvain-progress');
+    if (bar && bar !== watched) {
+      watched = bar;
+      record(bar);
+      new MutationObserver(() => record(bar)).observe(bar, {attributes: true});
+    }
     const canvas = document.querySelector('.kolvain-client');
     if (canvas && getComputedStyle(canvas).visibility === 'visible') {
-      window.kolvainFirst = {at: performance.now(), bar: bar !== null};
+      window.kolvainFirst = {at: performance.now(), bar: document.getElementById('kolvain-progress') !== null};
       return;
-    }
-    if (bar) {
-      window.kolvainBars.push({at: performance.now(), value: bar.hasAttribute('value') ? bar.value : null, max: bar.max,
-                               shown: bar.getBoundingClientRect().width > 0});
     }
     requestAnimationFrame(look);
   };
