@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # The web page in headless Chromium against a floor page (bench/web/floor.html) that puts one
-# picture of the main window's size and one line of text on a canvas: the program's and the
-# page's bytes (raw and gzipped); the time from navigation to the first picture on the canvas;
-# the renderer's CPU time over 20 s of play (the floor repainting the playfield at 20 Hz and
-# playing the same MP3); the page's memory (JavaScript heap after a collection, WebAssembly
-# memory) 10 s in. Medians of RUNS (7) runs of each, interleaved in one batch, as ratios.
+# picture of the main window's size and two lines of text on a canvas once both of the page's
+# fonts are in: the program's bytes (raw and gzipped) and what each fetches before its first
+# picture (as sent, and gzipped, as a static host would send it); the time from navigation to the
+# first picture, on this machine's link and on an emulated 4G one (9 Mbit/s, 60 ms); the
+# renderer's CPU time over 20 s of steady play, from 3 s after Start (the floor repainting the
+# playfield at 20 Hz and playing the same MP3); then the renderer's private memory (its resident
+# anonymous pages: reserved WebAssembly memory it never touched is not in it) and the JavaScript
+# heap after a collection. Medians of RUNS (7) runs of each, interleaved in one batch, as ratios,
+# beside the goals; and the game's WebAssembly memory at device scales 1, 2 and 3. Service workers
+# are kept out (bench/web-offline.sh measures the page with its own).
 #   bench/web.sh [SITE [RUNS]]    SITE: dist/kolvain-VERSION-web (scripts/package-web writes it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,26 +30,30 @@ cp bench/web/floor.html "$work/site/"
 bytes() { cat "$@" | wc -c; }
 gzipped() { cat "$@" | gzip -9n | wc -c; }
 program=("$site"/kolvain.*.js "$site"/kolvain.*.wasm)
-# What the page loads before its first picture: all but the soundtrack, the icons and licences.
-mapfile -t page < <(find "$site" -maxdepth 1 -type f ! -name '*.txt' | sort)
-floor=(bench/web/floor.html "$site"/DejaVuSans-Bold.woff2)
 
 node bench/web/measure.mjs "$work/site" "$runs" "$work/layout.json" > "$work/figures.json"
-python3 - "$work/figures.json" "$(bytes "${program[@]}")" "$(gzipped "${program[@]}")" \
-  "$(bytes "${page[@]}")" "$(gzipped "${page[@]}")" "$(bytes "${floor[@]}")" "$(gzipped "${floor[@]}")" "$runs" <<'EOF'
+python3 - "$work/figures.json" "$(bytes "${program[@]}")" "$(gzipped "${program[@]}")" "$runs" <<'EOF'
 import json, sys
 f = json.load(open(sys.argv[1]))
-program, program_gz, page, page_gz, floor, floor_gz, runs = map(int, sys.argv[2:])
+program, program_gz, runs = map(int, sys.argv[2:])
 kib = lambda n: f'{n / 1024:.0f} KiB'
+mib = lambda n: f'{n / 1048576:.1f} MiB'
+
+def line(what, game, floor, show, goal=None):
+    ratio = game / floor
+    verdict = '' if goal is None else f' (goal at most {goal:.1f}x: {"met" if ratio <= goal + 1e-9 else "NOT met"})'
+    print(f'{what}: {show(game)}, floor {show(floor)}: {ratio:.2f}x{verdict}')
+
 print(f'medians of {runs} interleaved runs, headless Chromium')
 print(f'program (js + wasm): {kib(program)}, gzipped {kib(program_gz)}')
-print(f'page (all it loads to start): {kib(page)}, gzipped {kib(page_gz)}; floor {kib(floor)}, gzipped {kib(floor_gz)}: '
-      f'{page / floor:.1f}x, gzipped {page_gz / floor_gz:.1f}x')
-print(f'first picture: {f["game_first"]:.0f} ms, floor {f["floor_first"]:.0f} ms: {f["game_first"] / f["floor_first"]:.2f}x')
-print(f'renderer CPU over 20 s of play: {f["game_cpu"]:.2f} s, floor {f["floor_cpu"]:.2f} s: {f["game_cpu"] / f["floor_cpu"]:.2f}x')
-game_memory = f['game_heap'] + f['game_wasm']
-floor_memory = f['floor_heap'] + f['floor_wasm']
-print(f'memory at 10 s: JS heap {kib(f["game_heap"])} + wasm {kib(f["game_wasm"])}, '
-      f'floor JS heap {kib(f["floor_heap"])}: JS heap {f["game_heap"] / f["floor_heap"]:.2f}x, '
-      f'in all {game_memory / floor_memory:.1f}x')
+line('fetched before the first picture', f['game_bytes'], f['floor_bytes'], kib)
+line('  the same files gzipped', f['game_gzipped'], f['floor_gzipped'], kib)
+ms = lambda v: f'{v:.0f} ms'
+line('first picture', f['game_first'], f['floor_first'], ms, 1.3)
+line('first picture on 4G (9 Mbit/s, 60 ms)', f['game_first4g'], f['floor_first4g'], ms, 1.3)
+line('renderer CPU over 20 s of steady play', f['game_cpu'], f['floor_cpu'], lambda v: f'{v:.2f} s', 1.0)
+line('JS heap after it', f['game_heap'], f['floor_heap'], kib, 1.5)
+line('renderer private memory after it', f['game_memory'], f['floor_memory'], mib)
+print(f'WebAssembly memory (reserved, touched or not): {mib(f["game_wasm"])}; with the window up at device scale '
+      + ', '.join(f'{scale}: {mib(size)}' for scale, size in f['wasm_at'].items()))
 EOF

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kolvain::platform {
@@ -28,6 +29,11 @@ public:
     // Holds the track where it is.
     virtual void Stop() noexcept = 0;
     virtual TrackMode Mode() const noexcept = 0;
+    // Why a track whose file came after its open cannot be played after all: the
+    // Exception's text that the open would have thrown, once the back end has
+    // said TrackFailed (see OpenTrack), and once only. Back ends that read their
+    // files while opening have nothing to tell here.
+    virtual std::optional<std::string> TakeFailure() { return std::nullopt; }
 
 protected:
     AudioTrack() = default;
@@ -44,6 +50,17 @@ protected:
 // stays Playing with its position held, an open of a good file succeeds, and
 // both play on once a device is back, with no error. Only while there has never
 // been a device does an open fail for the want of one.
+// A file that comes over a network is never waited for: where its answer is not
+// there at once the open returns a track that is open while the file arrives,
+// Stopped until played and Playing once played, and the music starts when enough
+// of the file is there. A network that fails, then or later (a server down for a
+// while, a cut connection, no network at all), is as a lost device: no error, the
+// track keeps its mode and place, and the back end fetches the file again until
+// it comes. A file that turns out missing or no MP3 after the open returned turns
+// the track NotOpen, as a failed open would have left it, and WaitEvent returns
+// an Event of type TrackFailed; TakeFailure then gives the open's text. A track
+// destroyed before that tells nothing. The desktops' back ends read their files
+// in the open, which fails or succeeds there and then, and never tell late.
 std::unique_ptr<AudioTrack> OpenTrack(const std::string& path);
 
 // Plays a short effect asynchronously on a channel of its own; a new call cuts

@@ -88,6 +88,10 @@ struct Event {
         // asks for the room again. A back end whose system tells nothing of it looks again
         // now and then while the window is shown; one that knows no room never sends it.
         RoomChanged,
+        // A music track whose file came after its open cannot be played after all
+        // (Audio.h's OpenTrack): the track that says so is NotOpen now, and its
+        // TakeFailure tells why. Sent only by a back end whose files come late.
+        TrackFailed,
     };
     Type type = Type::Quit;
     std::uint32_t window = 0;

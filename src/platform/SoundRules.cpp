@@ -1,6 +1,8 @@
 #include "platform/SoundRules.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <numbers>
 
@@ -27,6 +29,29 @@ bool IsMp3(const ReadAt& read)
     }
     // Eleven set bits, then a layer other than the reserved 00.
     return sync[0] == 0xFF && (sync[1] & 0xE0) == 0xE0 && (sync[1] & 0x06) != 0;
+}
+
+Mp3Check CheckMp3(const ReadAt& read, bool whole)
+{
+    // A read that comes up short of what was there to ask for leaves a "no" open while more is to come.
+    bool short_ = false;
+    const ReadAt noting = [&](std::uint64_t offset, std::uint8_t* to, std::size_t size) {
+        const std::size_t got = read(offset, to, size);
+        short_ = short_ || got < size;
+        return got;
+    };
+    if (IsMp3(noting))
+        return Mp3Check::Yes;
+    return short_ && !whole ? Mp3Check::Undecided : Mp3Check::No;
+}
+
+bool OutputLost(bool foundMp3, bool played, bool outputAway, std::string_view message) noexcept
+{
+    if (foundMp3 && (played || outputAway))
+        return true;
+    constexpr std::string_view sink = "sink";
+    const auto same = [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; };
+    return std::search(message.begin(), message.end(), sink.begin(), sink.end(), same) != message.end();
 }
 
 int BeepFrames(int rate) noexcept

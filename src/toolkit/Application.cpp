@@ -9,6 +9,7 @@
 #include "platform/Audio.h"
 #include "platform/Display.h"
 #include "platform/Text.h"
+#include "toolkit/MediaPlayer.h"
 
 namespace kolvain {
 
@@ -100,6 +101,17 @@ struct TApplication::Events {
             // The room is the main window's: boxes open over it, at its scale.
             if (TForm* main = app.mainForm_) {
                 app.Protect([main] { main->Fit(); });
+            }
+            break;
+        case Type::TrackFailed:
+            // A file that came late is no track after all: its box, as its open's would
+            // have been, shown from here whatever handler opened it.
+            for (TMediaPlayer* player : TMediaPlayer::Players()) {
+                app.Protect([player] {
+                    if (TMediaPlayer::Alive(player)) {
+                        player->RaiseLateFailure();
+                    }
+                });
             }
             break;
         }

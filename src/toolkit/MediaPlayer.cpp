@@ -1,6 +1,9 @@
 // The media player component: the game's file names and modes over the platform's music track.
 #include "toolkit/MediaPlayer.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "platform/Audio.h"
 #include "base/Exception.h"
 
@@ -9,13 +12,45 @@ namespace {
 
 constexpr const char* NothingOpen = "No MCI device open";
 
+// Every player alive, for the loop to ask when a track has failed late. All on the loop's thread.
+std::vector<TMediaPlayer*>& Living()
+{
+    static std::vector<TMediaPlayer*> players;
+    return players;
+}
+
 } // namespace
 
-TMediaPlayer::TMediaPlayer() = default;
+TMediaPlayer::TMediaPlayer()
+{
+    Living().push_back(this);
+}
 
 TMediaPlayer::~TMediaPlayer()
 {
     Close();
+    std::erase(Living(), this);
+}
+
+std::vector<TMediaPlayer*> TMediaPlayer::Players()
+{
+    return Living();
+}
+
+bool TMediaPlayer::Alive(const TMediaPlayer* player) noexcept
+{
+    return std::find(Living().begin(), Living().end(), player) != Living().end();
+}
+
+void TMediaPlayer::RaiseLateFailure()
+{
+    if (track_ == nullptr)
+        return;
+    std::optional<std::string> why = track_->TakeFailure();
+    if (!why)
+        return;
+    Close();
+    throw Exception(*why);
 }
 
 void TMediaPlayer::Open()

@@ -5,8 +5,10 @@
 #include <chrono>
 #include <deque>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "base/Exception.h"
 #include "platform/Audio.h"
@@ -15,6 +17,8 @@
 namespace kolvain {
 
 namespace {
+
+class LateTrack;
 
 struct Display {
     std::deque<platform::Event> queue;
@@ -29,6 +33,8 @@ struct Display {
     std::vector<platform::FontFamily> preparedFonts;
     bool opened = false;
     int textCacheReleases = 0;
+    bool lateTracks = false;
+    std::vector<LateTrack*> tracks; // open, oldest first
 };
 
 Display& TheDisplay()
@@ -36,6 +42,38 @@ Display& TheDisplay()
     static Display display;
     return display;
 }
+
+// A track whose file comes late: open while it comes, and failed when the test says so.
+class LateTrack final : public platform::AudioTrack {
+public:
+    explicit LateTrack(std::string path) : Path(std::move(path)) { TheDisplay().tracks.push_back(this); }
+    ~LateTrack() override { std::erase(TheDisplay().tracks, this); }
+    LateTrack(const LateTrack&) = delete;
+    LateTrack& operator=(const LateTrack&) = delete;
+
+    void Play() override { playing_ = true; }
+    void Stop() noexcept override { playing_ = false; }
+    platform::TrackMode Mode() const noexcept override
+    {
+        if (failed_)
+            return platform::TrackMode::NotOpen;
+        return playing_ ? platform::TrackMode::Playing : platform::TrackMode::Stopped;
+    }
+    std::optional<std::string> TakeFailure() override { return std::exchange(why_, std::nullopt); }
+
+    void Fail(const std::string& why)
+    {
+        failed_ = true;
+        why_ = "Cannot open \"" + Path + "\": " + why;
+    }
+
+    const std::string Path;
+
+private:
+    bool playing_ = false;
+    bool failed_ = false;
+    std::optional<std::string> why_;
+};
 
 // The characters of UTF-8 text, one per code point, as line breaks and others.
 std::vector<std::vector<bool>> Lines(const std::string& text, int perLine)
@@ -98,6 +136,23 @@ void Reset()
     TheDisplay().roomAsked = {};
     TheDisplay().preparedFonts.clear();
     TheDisplay().opened = false;
+    TheDisplay().lateTracks = false;
+}
+
+void TracksComeLate(bool late)
+{
+    TheDisplay().lateTracks = late;
+}
+
+bool FailLate(const std::string& path, const std::string& why)
+{
+    auto& tracks = TheDisplay().tracks;
+    const auto newest = std::find_if(tracks.rbegin(), tracks.rend(), [&](const LateTrack* t) { return t->Path == path; });
+    if (newest == tracks.rend())
+        return false;
+    (*newest)->Fail(why);
+    Push({platform::Event::Type::TrackFailed});
+    return true;
 }
 
 void MovePixels(std::uint32_t id)
@@ -344,9 +399,12 @@ void ReleaseTextCaches() noexcept
     ++TheDisplay().textCacheReleases;
 }
 
-// No sound on the stand-in display: a track cannot open, effects play nothing.
+// No sound on the stand-in display: a track cannot open, unless the test has it come late;
+// effects play nothing.
 std::unique_ptr<AudioTrack> OpenTrack(const std::string& path)
 {
+    if (TheDisplay().lateTracks)
+        return std::make_unique<LateTrack>(path);
     throw Exception("Cannot open \"" + path + "\": no sound device (a stand-in display)");
 }
 

@@ -1,6 +1,7 @@
 // A stand-in for the window system, for testing the toolkit without one: events are queued
 // by the test, windows keep what they were last shown, and text is drawn as outlined boxes. It
-// implements the platform's Display.h and Text.h, and Audio.h: it has no sound.
+// implements the platform's Display.h and Text.h, and Audio.h: it has no sound, and its tracks
+// open only where a test has them come late, as a page's come over a network.
 #pragma once
 
 #include <cstdint>
@@ -73,6 +74,15 @@ struct WindowState {
     int Presents = 0; // calls to Present, each with one or more of the rectangles above
 };
 const WindowState* Window(std::uint32_t id);
+
+// Music tracks: none opens unless a test asks (there is no sound device). From
+// TracksComeLate(true) on, until Reset, every open succeeds with a track whose file is still
+// coming: Stopped, and Playing once played.
+void TracksComeLate(bool late);
+// The file of the newest open track of this path turns out unplayable for the reason: the
+// track turns NotOpen and tells why (once), and TrackFailed is queued. False when no track
+// of the path is open (never opened, closed, or replaced).
+bool FailLate(const std::string& path, const std::string& why);
 
 // The width of one character of the stand-in text at a character height.
 int GlyphWidth(int pixels);

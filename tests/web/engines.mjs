@@ -5,7 +5,7 @@
 // downloaded, and no driver's manager is asked for anything.
 //
 //   const browser = await launch(engine, {gestureForSound, touch, persistent, pulse, env});
-//   const page = await browser.open(url, {scale, viewport, clock});
+//   const page = await browser.open(url, {scale, viewport, clock, serviceWorkers});
 //   await page.evaluate(fn, arg); await page.waitFor(fn, arg); await page.press('ArrowLeft', times);
 //   await page.click(x, y); await page.tap(x, y); (await page.touchDown(x, y)).end();
 //   await page.wheel(x, y, dx, dy); await page.screenshot();
@@ -314,8 +314,10 @@ async function launchChromium({gestureForSound = false, touch = false, persisten
   const executablePath = paths.chromium();
   const launchEnv = env && Object.keys(env).length ? {...process.env, ...env} : undefined;
   // On a browser of a screen, the page takes the window's size and the screen's scale.
-  const contextOptions = ({scale = 1, viewport = {width: 1400, height: 1000}}) => screen ? {viewport: null} :
-    ({deviceScaleFactor: scale, viewport, ...(touch ? {isMobile: true, hasTouch: true} : {})});
+  // serviceWorkers 'block' keeps the page's worker out (Playwright's own option).
+  const contextOptions = ({scale = 1, viewport = {width: 1400, height: 1000}, serviceWorkers = 'allow'}) =>
+    screen ? {viewport: null, serviceWorkers} :
+      ({deviceScaleFactor: scale, viewport, serviceWorkers, ...(touch ? {isMobile: true, hasTouch: true} : {})});
   const open = async (context, page, url, {clock = false}) => {
     const opened = new ChromiumPage(context, page);
     opened.clocked = clock;

@@ -233,7 +233,52 @@ test('where the browser has no full screen there is no button for it', async () 
   await game.page.reload();
   await h.mainShown(game);
   assert.equal(await game.page.locator('#kolvain-fullscreen').isVisible(), false);
-  assert.equal(await game.page.evaluate(() => document.getElementById('kolvain-bar').offsetHeight), 0,
-               'the line under the window, empty, takes no room');
+  // On a desktop the line holds the keys alone: no more room than their line's.
+  const heights = await game.page.evaluate(() => ({bar: document.getElementById('kolvain-bar').offsetHeight,
+                                                   hint: document.getElementById('kolvain-hint').offsetHeight}));
+  assert.equal(heights.bar, heights.hint, 'the line under the window takes no room for a button it has not');
+  await game.context.close();
+});
+
+test('on a desktop the line under the window gives the arrow keys in the system\'s font, takes no focus, and is counted out of the window\'s room', async () => {
+  const game = await h.openGame(browser, server.url, {scale: 2, viewport: {width: 1400, height: 1000}});
+  await h.mainShown(game);
+  const {page} = game;
+  const keysLine = () => page.evaluate(() => {
+    const keys = document.querySelector('#kolvain-hint > .kolvain-keys');
+    const frame = document.querySelector('.kolvain-window');
+    const canvas = frame.querySelector('canvas');
+    return {text: keys.innerText, visible: keys.checkVisibility(), font: getComputedStyle(keys).fontFamily,
+            own: Module.kolvainFont, line: keys.getBoundingClientRect().toJSON(), frame: frame.getBoundingClientRect().toJSON(),
+            chrome: frame.offsetHeight - canvas.offsetHeight, bar: document.getElementById('kolvain-bar').offsetHeight};
+  });
+  const roomy = await settled(page);
+  assert.equal(h.stepOf(roomy.canvas, 192).quarters, 8, 'the page\'s own 2x, where it fits with the line');
+  const line = await keysLine();
+  assert.equal(line.visible, true);
+  for (const arrow of ['←', '→', '↓', '↑']) assert.ok(line.text.includes(arrow), line.text);
+  assert.ok(!line.font.includes(line.own), `drawn in ${line.font}, the page's own font`);
+  assert.ok(line.line.top >= line.frame.bottom - 0.01 && line.line.left >= line.frame.left - 0.01 &&
+            line.line.right <= line.frame.right + 0.01, `the line ${JSON.stringify(line.line)} under ${JSON.stringify(line.frame)}`);
+
+  // A click on it leaves the focus with the game's window.
+  await page.mouse.click((line.line.left + line.line.right) / 2, (line.line.top + line.line.bottom) / 2);
+  assert.equal(await page.evaluate(() => document.activeElement?.className), 'kolvain-client');
+
+  // A page tall enough for the 2x window but not for the line under it too: the window takes the
+  // step below, and the line stays on the page under it.
+  const tall = h.layout(192).client.height / 2 + line.chrome;
+  await page.setViewportSize({width: 1400, height: Math.floor(tall + line.bar / 2)});
+  const squeezed = await settled(page);
+  assert.ok(h.stepOf(squeezed.canvas, 192).quarters < 8, `${h.stepOf(squeezed.canvas, 192).quarters} quarters`);
+  const under = await keysLine();
+  assert.ok(under.visible && under.line.bottom <= squeezed.page.height + 0.01, JSON.stringify(under));
+
+  // Under a finger the line says nothing of the keys.
+  const phone = await p.openPhone(tabletBrowser, server.url, {viewport: p.Upright});
+  await h.mainShown(phone);
+  assert.equal(await phone.page.evaluate(() => document.querySelector('#kolvain-hint > .kolvain-keys').checkVisibility()), false);
+  assert.deepEqual(game.errors, []);
+  await phone.context.close();
   await game.context.close();
 });

@@ -87,10 +87,13 @@ export function launch(options = {}) {
 }
 
 // Opens the page at a device scale. With clock (Chromium only), the page's timers and clock are the
-// test's (Playwright's clock, paused at StartSecond until page.clock.runFor). The page keeps every
-// console line in `lines` and every console or page error in `errors` (read() brings them up to date).
-export function openGame(browser, url, {scale = 1, clock = false, viewport = {width: 1400, height: 1000}} = {}) {
-  return browser.open(url, {scale, clock, viewport});
+// test's (Playwright's clock, paused at StartSecond until page.clock.runFor); serviceWorkers 'block'
+// (Chromium only) keeps the page's worker out, so that every track's fetch reaches the server. The
+// page keeps every console line in `lines` and every console or page error in `errors` (read()
+// brings them up to date).
+export function openGame(browser, url, {scale = 1, clock = false, viewport = {width: 1400, height: 1000},
+                                        serviceWorkers} = {}) {
+  return browser.open(url, {scale, clock, viewport, serviceWorkers});
 }
 
 // Sizes the browser's window (of a Chromium launched with a screen) so that its page is of the
@@ -271,6 +274,47 @@ export function boardCellsOnPage(page, facts = layout(96)) {
     }
     return rows;
   }, {paintBox: facts.paintBox, board: facts.board});
+}
+
+// The board's filled cells as the canvas shows them, [row, column] pairs: at a start, the falling
+// piece alone.
+export async function filledCells(page, facts = layout(96)) {
+  const cells = [];
+  (await boardCellsOnPage(page, facts)).forEach((row, r) => row.forEach((cell, c) => {
+    if (cell !== '0,0,0') cells.push([r, c]);
+  }));
+  return cells;
+}
+
+// Left moves the falling piece one column within one gravity step of the game's (gravityMs): the
+// piece is seen moved before it has fallen more than one row.
+export async function leftMovesThePiece(page, gravityMs = GravityStep) {
+  const piece = await filledCells(page);
+  if (piece.length !== 4) throw new Error(`not the falling piece alone: ${JSON.stringify(piece)}`);
+  const left = Math.min(...piece.map(([, c]) => c));
+  const top = Math.min(...piece.map(([r]) => r));
+  await page.press('ArrowLeft');
+  const deadline = Date.now() + 10 * gravityMs;
+  for (;;) {
+    const now = await filledCells(page);
+    if (now.length === 4 && Math.min(...now.map(([, c]) => c)) === left - 1) {
+      const fell = Math.min(...now.map(([r]) => r)) - top;
+      if (fell > 1) throw new Error(`the piece fell ${fell} rows before Left moved it`);
+      return;
+    }
+    if (Date.now() > deadline) throw new Error('Left never moved the piece');
+    await new Promise((r) => setTimeout(r, 20));
+  }
+}
+
+// The tab hidden or shown again, as the page sees it when another tab or a minimised browser
+// covers it (a headless browser keeps every tab in sight otherwise).
+export function setHidden(page, hidden) {
+  return page.evaluate((value) => {
+    Object.defineProperty(document, 'hidden', {value, configurable: true});
+    Object.defineProperty(document, 'visibilityState', {value: value ? 'hidden' : 'visible', configurable: true});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
 }
 
 // The characters both of the page's fonts have (the cut fonts the site carries, as its

@@ -2,8 +2,8 @@
 // their sizes by the engine's own image decoder; Chromium's own reading of it and of the page's
 // installability where its DevTools are), its service worker installed, the game started offline
 // (the server gone) from what a visit kept (the intro, then Başlat's track, played from the cache),
-// a track never fetched failing offline with its box, and an installed start keeping the whole
-// soundtrack. On a phone's touch screen where the engine's driver can touch, at a desktop with a
+// a track never fetched waiting offline without a box and playing once the server is back, and an
+// installed start keeping the whole soundtrack. On a phone's touch screen where the engine's driver can touch, at a desktop with a
 // mouse and keys elsewhere (WebKit).
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
@@ -168,7 +168,7 @@ async function fitted(page) {
   throw new Error(`no quarter step gives ${size}`);
 }
 
-test('offline, a track the visit never fetched fails to open with its box, as a missing file does', async () => {
+test('offline, a track the visit never fetched waits without a box, and plays as soon as the server is back', async () => {
   const site = await h.serve();
   try {
     const game = await open(browser, site.url);
@@ -180,10 +180,19 @@ test('offline, a track the visit never fetched fails to open with its box, as a 
     await game.reload();
     await p.line(game, shown, {count: 2});
     await start(game);
-    await p.line(game, line => line === `kolvain: window ${facts().titles.application}`);
-    const boxes = (await h.windows(game)).filter(w => w.modal);
-    assert.deepEqual(boxes.map(w => w.title), [facts().titles.application]);
-    // The network's own line for the track the worker could not fetch is the only error.
+    const waiting = line => line.startsWith('kolvain: waiting for ') && line.includes(facts().soundtrack.levels[0]);
+    await p.line(game, waiting);
+    // No answer is no missing file: the page tries again, and no box comes while it waits.
+    await new Promise(resolve => setTimeout(resolve, 2500));
+    assert.deepEqual((await h.windows(game)).filter(w => w.modal), []);
+    await site.start();
+    const back = Date.now();
+    await p.line(game, playing(facts().soundtrack.levels[0]), {timeout: 5000});
+    assert.ok(Date.now() - back < 2000, `the track played ${Date.now() - back} ms after the server came back`);
+    await game.read();
+    assert.ok(!game.lines.some(l => l.startsWith('kolvain: cannot open') || l === `kolvain: window ${facts().titles.application}`),
+              game.lines.join('\n'));
+    // The network's own lines for the fetches the worker could not make are the only errors.
     assert.deepEqual((await game.allErrors()).filter(e => !h.isNetworkFailure(e)), []);
     await game.close();
   } finally {

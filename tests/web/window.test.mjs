@@ -98,11 +98,7 @@ test('a hidden tab paints nothing, and the window is whole again when it shows',
       return put.apply(this, args);
     };
   });
-  const visibility = (hidden) => page.evaluate((value) => {
-    Object.defineProperty(document, 'hidden', {value, configurable: true});
-    Object.defineProperty(document, 'visibilityState', {value: value ? 'hidden' : 'visible', configurable: true});
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
+  const visibility = (hidden) => h.setHidden(page, hidden);
   await page.advance(h.StarStep * 2);
   await page.waitFor(() => window.kolvainPuts > 0); // the stars move on a shown page
   await visibility(true);

@@ -2,8 +2,9 @@
 // badly when told: the worker keeps a file only when its bytes are the ones the site's list gives
 // (a track of MP3 only when it also begins as one), so that after a random answer, a short one,
 // a huge one, an error or a cut connection, once the server is mended a reload and Başlat play
-// the track; where its own fetch fails (a stopped server, a redirect loop, no network) the box
-// tells the network's failure, never a status the worker made up; a kept copy the page cannot
+// the track; where its own fetch fails (a stopped server, a redirect loop, no network) the page
+// tells the network's failure, never a status the worker made up, and waits without a box for the
+// track, which plays once the server is back; a kept copy the page cannot
 // play is fetched again, and nothing off the list is kept; storage cleared under a running page,
 // the page's files are kept again and an offline reload starts; and a first visit fetches each
 // file from the server once. Also, without a browser: the site's list of files, the worker's MP3
@@ -240,16 +241,31 @@ const boxShown = (game, since = 0) => h.consoleLine(game, (l, i) => i >= since &
 const mainShownAgain = game => h.consoleLine(game, (l, i) => l === `kolvain: window ${facts.titles.window}` &&
                                                    game.lines.indexOf(l) < i);
 
-// Başlat, and what became of the level's track: the reason it could not be opened, or null
-// when it plays.
+// Başlat, and what became of the level's track: the reason it could not be opened (its box
+// follows), or why it has not come yet (it is fetched again, with no box), or null when it plays.
+// Either reason in `reason`, and `waits` for the second.
 async function start(game) {
   await game.read();
   const before = game.lines.length;
   await h.clickButton(game, 'SpeedButton1');
-  const told = new RegExp(`^kolvain: (?:cannot open (?:\\./)?${level.replace(/\./g, '\\.')}: (.*)|playing (?:\\./)?${level.replace(/\./g, '\\.')})$`);
+  const name = `(?:\\./)?${level.replace(/\./g, '\\.')}`;
+  const told = new RegExp(`^kolvain: (?:(cannot open|waiting for) ${name}: (.*)|playing ${name})$`);
   const line = await h.consoleLine(game, (l, i) => i >= before && told.test(l), 30000);
-  return told.exec(line)[1] ?? null;
+  const [, what, why] = told.exec(line);
+  return {reason: why ?? null, waits: what === 'waiting for', before};
 }
+
+// No box comes while the track waits: the page tries again every second, so a few tries.
+async function noBoxWhileWaiting(game) {
+  await new Promise(resolve => setTimeout(resolve, 2500));
+  assert.deepEqual((await h.windows(game)).map(w => w.title), [facts.titles.window], 'no box');
+  await game.read();
+  assert.ok(!game.lines.some(l => l.startsWith('kolvain: cannot open')), game.lines.join('\n'));
+}
+
+// The level's track plays from a line after `since`.
+const levelPlays = (game, since) => h.consoleLine(game, (l, i) => i >= since && /^kolvain: playing /.test(l) &&
+                                                        l.endsWith(level), 10000);
 
 const nothingElse = errors => errors.filter(e => !h.isNetworkFailure(e));
 
@@ -267,32 +283,46 @@ async function withGame(check) {
   }
 }
 
-for (const [fault, told] of [['random', /^not a playable MP3 file$/], ['truncated', null],
-                             ['huge', /^not a playable MP3 file$/], ['huge-unsized', /^not a playable MP3 file$/],
-                             [500, /^the server answered 500 \(Internal Server Error\)$/], ['cut', /^the network failed$/]]) {
+// Bytes that are no MP3 are the file's fault and its box; an error status but a missing file's,
+// or a cut, is the network's, which passes: no box, and the track is fetched again until it comes.
+for (const [fault, told, waits] of [['random', /^not a playable MP3 file$/, false], ['truncated', null, false],
+                                    ['huge', /^not a playable MP3 file$/, false],
+                                    ['huge-unsized', /^not a playable MP3 file$/, false],
+                                    [500, /^the server answered 500 \(Internal Server Error\)$/, true],
+                                    ['cut', /^the network failed$/, true]]) {
   test(`a ${fault} answer for the level's track is never kept: mended, a reload and Başlat play the track`, () =>
     withGame(async (server, game) => {
       const page = game;
       server.faults.set(level, fault);
-      const reason = await start(game);
+      const {reason, waits: waited, before} = await start(game);
+      const asked = () => server.log.filter(a => a.path === level && a.method === 'GET').length;
       if (told === null) {
         assert.equal(reason, null, 'what the server sent plays, as far as it goes');
       } else {
         assert.match(reason, told);
+        assert.equal(waited, waits);
+      }
+      if (told !== null && !waits) {
         await boxShown(game);
         assert.deepEqual(await h.drawnOutsidePageFont(page), []);
       }
       assert.deepEqual(await keptNow(page, [level]), [false]);
-      assert.equal(server.log.filter(a => a.path === level && a.method === 'GET').length, 1, 'asked for once');
+      if (waits) {
+        await noBoxWhileWaiting(game);
+        assert.ok(asked() >= 2, `asked for ${asked()} times: fetched again while it waits`);
+      } else {
+        assert.equal(asked(), 1, 'asked for once');
+      }
       if (h.has('storageEstimate')) {
         const {usage} = await page.evaluate(() => navigator.storage.estimate());
         assert.ok(usage < 16 << 20, `${usage} bytes stored`);
       }
 
       server.faults.clear();
+      if (waits) await levelPlays(game, before);
       await page.reload();
       await mainShownAgain(game);
-      assert.equal(await start(game), null);
+      assert.equal((await start(game)).reason, null);
       await untilKept(page, [level]);
       assert.equal((await h.windows(page)).length, 1, 'no box');
     }));
@@ -304,29 +334,37 @@ async function startAgain(game) {
   const before = game.lines.length;
   await game.reload();
   await h.consoleLine(game, (l, i) => i >= before && l === `kolvain: window ${facts.titles.window}`);
-  return {reason: await start(game), before};
+  return start(game);
 }
 
-test('where the worker\'s fetch fails, the box tells the network\'s failure: a stopped server, a redirect loop, no network', () =>
+test('where the worker\'s fetch fails, the page tells the network\'s failure and waits without a box: a stopped server, a redirect loop, no network', () =>
   withGame(async (server, game) => {
-    const told = async () => {
-      const {reason, before} = await startAgain(game);
-      await boxShown(game, before);
-      assert.deepEqual(await h.drawnOutsidePageFont(game), []);
+    // Each fault at Başlat: told as the network's, no box, and the track plays once it is mended;
+    // then its kept copy is dropped again, for the next fault to meet.
+    const told = async (mend) => {
+      await game.evaluate(async name => {
+        for (const key of await caches.keys()) await (await caches.open(key)).delete(new URL(name, location.href).href);
+      }, level);
+      const {reason, waits, before} = await startAgain(game);
+      assert.ok(waits, `${reason}: waits`);
+      await noBoxWhileWaiting(game);
+      await mend();
+      await levelPlays(game, before);
       return reason;
     };
     await server.stop();
-    assert.equal(await told(), 'the network failed');
-    await server.start();
+    assert.equal(await told(() => server.start()), 'the network failed');
     server.faults.set(level, 'redirect');
-    assert.equal(await told(), 'the network failed');
-    server.faults.clear();
+    assert.equal(await told(() => server.faults.clear()), 'the network failed');
     // No network, where the engine's driver can take it away.
     if (h.has('offline')) {
       await game.setOffline(true);
       // The server away too, so that no answer comes whenever the browser's emulation reaches the worker.
       await server.stop();
-      assert.equal(await told(), 'the page is offline');
+      assert.equal(await told(async () => {
+        await server.start();
+        await game.setOffline(false);
+      }), 'the page is offline');
     }
     await game.read();
     assert.ok(!game.lines.some(l => /answered/.test(l)), game.lines.join('\n'));
@@ -349,7 +387,7 @@ test('a kept copy the page cannot play is dropped and fetched again, and nothing
       const cache = await caches.open((await caches.keys()).find(n => n !== 'kolvain-pages'));
       await cache.put(new URL(name, location.href).href, new Response(new Uint8Array(1000)));
     }, level);
-    assert.equal(await start(game), 'not a playable MP3 file');
+    assert.equal((await start(game)).reason, 'not a playable MP3 file');
     const deadline = Date.now() + 15000;
     while (JSON.stringify(await keptHead()) !== JSON.stringify(head)) {
       assert.ok(Date.now() < deadline, 'kept again as the server has it');
@@ -371,7 +409,7 @@ test('storage cleared while the page runs: the page\'s files are kept again, and
     const cdp = await game.cdp();
     await cdp.send('Storage.clearDataForOrigin', {origin: new URL(server.url).origin, storageTypes: 'cache_storage'});
     assert.deepEqual(await page.evaluate(() => caches.keys()), []);
-    assert.equal(await start(game), null);
+    assert.equal((await start(game)).reason, null);
     // The page's files and every track the page has heard: the intro and the row sound fetched
     // before the storage went, the level's track after.
     await untilKept(page, [...pageFiles, ...[facts.soundtrack.intro, facts.soundtrack.row].map(track), level]);

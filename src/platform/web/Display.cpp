@@ -1,7 +1,5 @@
 // The display on the web: the page opened and closed with the facts both sides need, its scale,
 // and the clock.
-#include <emscripten.h>
-
 #include <array>
 
 #include "platform/Display.h"
@@ -41,7 +39,7 @@ std::string PageFacts()
 
 Millis Now() noexcept
 {
-    return static_cast<Millis>(emscripten_get_now());
+    return static_cast<Millis>(kolvain_web_now());
 }
 
 void OpenDisplay()

@@ -1,6 +1,6 @@
 // The page's side of the display: the page opened with the facts the program hands over (the
 // numbers of the events, the keys it reads, its scale at one device pixel a CSS pixel) and closed,
-// its scale, the main window's room on it and the kind of pointer.
+// its scale, the main window's room on it and the kind of pointer, and its clock.
 // Depends on Events.js and Window.js, which keep their own state and listeners.
 
 mergeInto(LibraryManager.library, {
@@ -23,6 +23,10 @@ mergeInto(LibraryManager.library, {
   kolvain_web_pixels_per_inch__deps: ['$KVWindows'],
   kolvain_web_pixels_per_inch: function() {
     return KVWindows.pixelsPerInch();
+  },
+
+  kolvain_web_now: function() {
+    return performance.now();
   },
 
   kolvain_web_room__deps: ['$KVWindows'],

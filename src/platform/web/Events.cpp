@@ -1,5 +1,8 @@
 // The wait for the page's events, and their translation: the page's callbacks only queue an
-// event and wake the wait (Events.js); what to do with it is the loop's.
+// event and wake the wait (Events.js); what to do with it is the loop's. The music's news is taken
+// in here (a file found unplayable comes out as TrackFailed), and the wait wakes for the tries of
+// what waits for the network or the sound output (AudioDevice.cpp).
+#include <algorithm>
 #include <array>
 
 #include "platform/Display.h"
@@ -11,7 +14,7 @@ namespace {
 // The page's next queued event as the toolkit's; false when none is queued or it is of no use.
 bool Take(Event& event, bool& any)
 {
-    std::array<int, 5> fields{};
+    std::array<int, 6> fields{};
     std::array<char, 32> key{};
     any = kolvain_web_take_event(fields.data(), key.data(), static_cast<int>(key.size())) != 0;
     if (!any)
@@ -37,6 +40,13 @@ bool Take(Event& event, bool& any)
         event.pixelsPerInch = fields[4];
         return true;
     case PageEvent::RoomChanged: event.type = Event::Type::RoomChanged; return true;
+    case PageEvent::Track:
+        event.type = Event::Type::TrackFailed;
+        return TrackNews(fields[5]);
+    case PageEvent::Online:
+    case PageEvent::InSight:
+        RetrySoundNow(static_cast<PageEvent>(fields[0]) == PageEvent::Online);
+        return false;
     }
     return false;
 }
@@ -47,6 +57,7 @@ bool WaitEvent(Event& event, std::optional<Millis> timeout)
 {
     const Millis start = Now();
     for (;;) {
+        RetrySoundWhenDue();
         bool any = false;
         if (Take(event, any))
             return true;
@@ -59,6 +70,8 @@ bool WaitEvent(Event& event, std::optional<Millis> timeout)
                 return false;
             left = static_cast<double>(*timeout - spent);
         }
+        if (const std::optional<Millis> retry = SoundRetryIn())
+            left = left < 0 ? static_cast<double>(*retry) : std::min(left, static_cast<double>(*retry));
         // Suspends the program (Asyncify) until the page queues an event or the time runs out.
         kolvain_web_wait(left);
     }

@@ -69,6 +69,7 @@ mergeInto(LibraryManager.library, {
     HEAP32[(fields >> 2) + 2] = e.x || 0;
     HEAP32[(fields >> 2) + 3] = e.y || 0;
     HEAP32[(fields >> 2) + 4] = e.ppi || 0;
+    HEAP32[(fields >> 2) + 5] = e.track || 0;
     stringToUTF8(e.key || '', key, keySize);
     return 1;
   },

@@ -1,40 +1,53 @@
-// Pictures on the page: the changed parts converted to the canvas's byte order and put on it
-// with putImageData, from the program's memory.
-#include <algorithm>
-
+// Pictures on the page: the changed parts, merged into few (PresentParts.h), converted to the
+// canvas's byte order and put on it with putImageData, from the program's memory.
+#include "canvas/Draw.h"
+#include "platform/web/PresentParts.h"
 #include "platform/web/Web.h"
 
 namespace kolvain::platform {
+namespace {
 
-void NativeWindow::Impl::Put(const PixelBuffer& picture, TRect part) noexcept
+// A picture's 0x00RRGGBB as the canvas's R, G, B, A bytes in memory (WebAssembly is little-endian).
+constexpr std::uint32_t CanvasPixel(std::uint32_t p) noexcept
+{
+    return 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+}
+static_assert(CanvasPixel(0x00123456u) == 0xFF563412u);
+
+// The part of the picture (inside it) in the canvas's order, into to; a loop that calls nothing,
+// so that the program's suspensions (Asyncify) leave it as it is.
+void Convert(const std::uint32_t* from, std::uint32_t* to, int width, TRect part) noexcept
+{
+    for (int y = part.Top; y < part.Bottom; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        const std::size_t end = row + static_cast<std::size_t>(part.Right);
+        for (std::size_t x = row + static_cast<std::size_t>(part.Left); x < end; ++x)
+            to[x] = CanvasPixel(from[x]);
+    }
+}
+
+} // namespace
+
+void NativeWindow::Impl::Put(const PixelBuffer& picture, std::span<const TRect> parts)
 {
     if (picture.Width() != width || picture.Height() != height)
         return; // a picture of the size before a Resize: the whole new one follows
-    const int left = std::max(part.Left, 0);
-    const int top = std::max(part.Top, 0);
-    const int right = std::min(part.Right, width);
-    const int bottom = std::min(part.Bottom, height);
-    if (left >= right || top >= bottom)
-        return;
-    const std::uint32_t* from = picture.Data();
-    for (int y = top; y < bottom; ++y) {
-        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        std::uint8_t* to = rgba.data() + (row + static_cast<std::size_t>(left)) * 4u;
-        for (int x = left; x < right; ++x) {
-            const std::uint32_t p = from[row + static_cast<std::size_t>(x)]; // 0x00RRGGBB
-            *to++ = static_cast<std::uint8_t>(p >> 16);
-            *to++ = static_cast<std::uint8_t>(p >> 8);
-            *to++ = static_cast<std::uint8_t>(p);
-            *to++ = 0xFF;
-        }
+    const TRect bounds{0, 0, width, height};
+    // Only the changed pixels are converted. The canvas shows the copy wherever it was ever put
+    // (each conversion is put at once, the whole picture first), so the merged parts' other
+    // pixels put again are what the canvas has already.
+    for (const TRect part : parts)
+        Convert(picture.Data(), rgba.data(), width, Intersect(part, bounds));
+    MergeParts(parts, bounds, merged);
+    for (const TRect part : merged) {
+        kolvain_web_window_put(id, reinterpret_cast<const std::uint8_t*>(rgba.data()), part.Left, part.Top,
+                               part.Right - part.Left, part.Bottom - part.Top);
     }
-    kolvain_web_window_put(id, rgba.data(), left, top, right - left, bottom - top);
 }
 
 void NativeWindow::Present(const PixelBuffer& picture, std::span<const TRect> parts)
 {
-    for (const TRect& part : parts)
-        impl_->Put(picture, part);
+    impl_->Put(picture, parts);
 }
 
 } // namespace kolvain::platform

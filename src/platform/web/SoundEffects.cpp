@@ -1,7 +1,8 @@
 // Short effects through Web Audio: each file fetched and decoded once by the page, a new play
 // cutting off the one before; the stand-in beep while it loads and for a file that is missing or
 // broken, which is tried again by the rule every back end keeps (SoundRules.h). The page only
-// fetches, decodes, plays and says what became of a load; when to load is decided here.
+// fetches, decodes, plays and says what became of a load; when to load is decided here. While the
+// page's sound output is away (AudioDevice.cpp) the row sound is dropped.
 #include <chrono>
 #include <vector>
 
@@ -38,7 +39,7 @@ bool Ready(const std::string& url)
 
 void PlaySoundFile(const std::string& path)
 {
-    if (kolvain_web_audio_device() == 0)
+    if (SoundOutputAway() || kolvain_web_audio_device() == 0)
         return; // nothing to hear it on: nothing plays
     const std::string url = PagePath(path);
     if (Ready(url)) {

@@ -1,10 +1,11 @@
 // The page's side of the row sound: files fetched and decoded, played through Web Audio on one
 // channel, a new play cutting the one before; the stand-in beep the program hands over. When to
-// load a file (again) is the program's: the page says what became of each load. Depends on
-// AudioDevice.js for the device.
+// load a file (again) is the program's: the page says what became of each load; the page fetches
+// it once the main window's first picture is on the page. Depends on AudioDevice.js for the
+// device, and on Window.js for that first picture.
 
 mergeInto(LibraryManager.library, {
-  $KVEffects__deps: ['$KVAudio'],
+  $KVEffects__deps: ['$KVAudio', '$KVWindows'],
   $KVEffects: {
     decoder: null,
     effects: null, // url -> {state: 1 loading, 2 loaded, 3 failed, buffer, failedAt}
@@ -20,7 +21,9 @@ mergeInto(LibraryManager.library, {
       const decoder = KVEffects.decoder;
       const effect = {state: 1, buffer: null, failedAt: 0};
       KVEffects.effects.set(path, effect);
-      fetch(path).then(function(response) {
+      new Promise(KVWindows.afterPicture).then(function() {
+        return fetch(path);
+      }).then(function(response) {
         if (!response.ok) throw new Error(String(response.status));
         return response.arrayBuffer();
       }).then(function(bytes) {

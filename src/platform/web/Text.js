@@ -9,9 +9,12 @@ mergeInto(LibraryManager.library, {
     textCanvas: null,
     textContext: null,
     mask: null,
-    systemHas: function(context, family) {
+    // Whether the system has the family: text in it measures otherwise than in the family it
+    // would fall back on. Against the page's own font, which is loaded already, the browser
+    // looks up no other of the system's fonts for the question.
+    systemHas: function(context, family, bundled) {
       const probe = 'mmmmmmmmmmlli WWWiii 0123456789';
-      for (const base of ['monospace', 'serif']) {
+      for (const base of bundled ? ['"' + bundled + '"'] : ['monospace', 'serif']) {
         context.font = '72px ' + base;
         const without = context.measureText(probe).width;
         context.font = '72px "' + family + '", ' + base;
@@ -22,7 +25,7 @@ mergeInto(LibraryManager.library, {
     face: function(context, family) {
       if (!KVText.faces.has(family)) {
         const bundled = Module['kolvainFont'];
-        const own = family !== bundled && KVText.systemHas(context, family);
+        const own = family !== bundled && KVText.systemHas(context, family, bundled);
         KVText.faces.set(family, own ? '"' + family + '"' : (bundled ? '"' + bundled + '", sans-serif' : null));
       }
       return KVText.faces.get(family);

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,13 +27,16 @@ enum class PageEvent : int {
     ScaleChanged = 8,
     Exposed = 9,
     RoomChanged = 10,
+    Track = 11,  // there is news of a track's fetch or player (Mp3Track.js)
+    Online = 12, // the browser is online again (AudioDevice.js)
+    InSight = 13, // the page is back in sight (AudioDevice.js)
 };
 
 struct PageEventName {
     const char* name; // the page's own name for it (Events.js: KVEvents.kind.Close...)
     PageEvent event;
 };
-inline constexpr std::array<PageEventName, 10> PageEventNames{{
+inline constexpr std::array<PageEventName, 13> PageEventNames{{
     {"Close", PageEvent::Close},
     {"Hidden", PageEvent::Hidden},
     {"Shown", PageEvent::Shown},
@@ -42,6 +47,9 @@ inline constexpr std::array<PageEventName, 10> PageEventNames{{
     {"ScaleChanged", PageEvent::ScaleChanged},
     {"Exposed", PageEvent::Exposed},
     {"RoomChanged", PageEvent::RoomChanged},
+    {"Track", PageEvent::Track},
+    {"Online", PageEvent::Online},
+    {"InSight", PageEvent::InSight},
 }};
 
 // The desktop's pixels per inch at one device pixel a CSS pixel: the page's 1x.
@@ -56,6 +64,30 @@ int VirtualKeyFromDom(const std::string& key) noexcept;
 // from the page while the game runs.
 std::vector<std::string> DomKeyNames();
 
+// The music's news (Mp3Track.cpp), taken in by the wait as the page queues it: what the page says
+// of the track now, and whether that makes its file unplayable after all, which the wait returns
+// as TrackFailed. News of a track closed meanwhile is dropped.
+bool TrackNews(int track);
+// Whether any track waits to be tried again: its file to be fetched again, or the output.
+bool TracksWait() noexcept;
+// Tries again what the tracks wait for: a file fetch that failed (afresh: any fetch not done yet,
+// whose connection may have gone with the network the browser had), a player that lost the
+// output; and finds the output back where a track plays on.
+void RetryTracks(bool afresh);
+
+// Sound away (AudioDevice.cpp), the one state of what waits for the network or the sound output,
+// which the wait tries again every SoundRetryEvery (SoundRules.h) while the page is in sight, and
+// at once when the browser is online again or the page comes back into sight.
+// How long the wait may sleep before the next try; none while nothing waits or nobody looks.
+std::optional<Millis> SoundRetryIn();
+// Tries again when the time has come, or at once (afresh: the browser is online again).
+void RetrySoundWhenDue();
+void RetrySoundNow(bool afresh);
+// The sound output is away (a player's error said so): the row sound is dropped meanwhile.
+void LoseOutput(const std::string& why);
+void OutputReturned();
+bool SoundOutputAway() noexcept;
+
 // A game path ("res\s1.wav") as the page's URL relative to the document ("res/s1.wav").
 std::string PagePath(const std::string& gamePath);
 
@@ -64,13 +96,15 @@ struct NativeWindow::Impl {
     int width = 0; // the picture's size: the canvas's backing store, in device pixels
     int height = 0;
     // The picture the toolkit composes into (a PixelBuffer's 0x00RRGGBB), and its copy in the
-    // byte order of the canvas's ImageData (R, G, B, A), of which the changed parts go on the canvas.
+    // byte order of the canvas's ImageData (R, G, B, A in memory), of which the changed parts go
+    // on the canvas.
     std::vector<std::uint32_t> pixels;
-    std::vector<std::uint8_t> rgba;
+    std::vector<std::uint32_t> rgba;
+    std::vector<TRect> merged; // the parts of the last frame put, merged
 
     void Allocate(int newWidth, int newHeight);
-    // Converts the part of the picture into the canvas's order and puts it on the canvas.
-    void Put(const PixelBuffer& picture, TRect part) noexcept;
+    // Converts the parts of the picture into the canvas's order and puts them on the canvas.
+    void Put(const PixelBuffer& picture, std::span<const TRect> parts);
 };
 
 } // namespace kolvain::platform

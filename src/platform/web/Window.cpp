@@ -19,7 +19,7 @@ void NativeWindow::Impl::Allocate(int newWidth, int newHeight)
     height = newHeight;
     const auto count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     pixels.assign(count, 0u);
-    rgba.assign(count * 4u, 0u);
+    rgba.assign(count, 0u);
 }
 
 NativeWindow::NativeWindow(const Options& options) : impl_(std::make_unique<Impl>())
@@ -43,7 +43,8 @@ std::uint32_t NativeWindow::Id() const noexcept
 
 void NativeWindow::Show(const PixelBuffer& picture)
 {
-    impl_->Put(picture, {0, 0, impl_->width, impl_->height});
+    const TRect all{0, 0, impl_->width, impl_->height};
+    impl_->Put(picture, std::span<const TRect>(&all, 1));
     kolvain_web_window_show(impl_->id); // queues Shown, or Hidden in a hidden tab
 }
 

@@ -9,8 +9,13 @@
 mergeInto(LibraryManager.library, {
   $KVWindows__deps: ['$KVEvents'],
   $KVWindows: {
-    windows: null, // id -> {id, owner, frame, caption, modal, canvas, context, width, height, shown, title}
+    windows: null, // id -> {id, owner, frame, caption, modal, canvas, context, width, height, shown, title},
+                   // and the ImageData Present.js keeps over the picture (image, imageAt)
     stage: null,
+    // Resolved at the main window's first show: what its first picture does not need (the sounds)
+    // is fetched after it (afterPicture), so that nothing shares the network with what it does.
+    pictured: null,
+    picture: null,
     perInch: 0, // the pixels per inch at one device pixel a CSS pixel, as the program hands it over
     ppi: 0,
     scaleQuery: null,
@@ -53,6 +58,11 @@ mergeInto(LibraryManager.library, {
     // scale step the window is laid out at is the program's to decide, from this and the room.
     pixelsPerInch: function() {
       return Math.round(KVWindows.perInch * (window.devicePixelRatio || 1));
+    },
+
+    // Calls back once the main window's first picture is on the page (at once if it is).
+    afterPicture: function(callback) {
+      KVWindows.pictured.then(callback);
     },
 
     main: function() {
@@ -237,7 +247,8 @@ mergeInto(LibraryManager.library, {
     },
   },
   // Containers are made here: emcc writes the object above out as text, where only plain values survive.
-  $KVWindows__postset: 'KVWindows.windows = new Map();',
+  $KVWindows__postset: 'KVWindows.windows = new Map();' +
+    'KVWindows.pictured = new Promise(function(resolve) { KVWindows.picture = resolve; });',
 
   kolvain_web_window_create__deps: ['$KVWindows'],
   kolvain_web_window_create: function(id, title, width, height, owner) {
@@ -262,6 +273,12 @@ mergeInto(LibraryManager.library, {
     w.frame.style.visibility = '';
     KVWindows.focus();
     window.kolvainHooks.windowShown(w.title);
+    if (w.owner === 0 && KVWindows.picture) {
+      KVWindows.picture();
+      KVWindows.picture = null;
+    }
+    const shown = Module['kolvainShown'];
+    if (shown) shown();
     KVEvents.push({type: document.hidden ? KVEvents.kind.Hidden : KVEvents.kind.Shown, window: id});
   },
 

@@ -1,10 +1,12 @@
-// The sound rules every back end keeps alike: which files are MP3s, the stand-in beep, and when a
-// row sound that failed is tried again. Built into every back end's tests (Linux, Windows under
+// The sound rules every back end keeps alike: which files are MP3s (whole, and while they arrive),
+// the stand-in beep, when a row sound that failed is tried again, and what a fetch's answer or a
+// player's error means for a file that comes over a network. Built into every back end's tests (Linux, Windows under
 // Wine, the web under Node.js), as each back end plays by them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,21 +47,57 @@ struct Case {
 
 class Mp3Rule : public ::testing::TestWithParam<Case> {};
 
-TEST_P(Mp3Rule, TellsAnMp3FromWhatIsNone)
+// Reads the first `there` bytes of the file (all of it by default), noting where it was asked.
+ReadAt Reader(const Bytes& file, std::vector<std::uint64_t>& asked, std::size_t there = SIZE_MAX)
 {
-    const Bytes& file = GetParam().file;
-    std::vector<std::uint64_t> asked;
-    const ReadAt read = [&](std::uint64_t offset, std::uint8_t* to, std::size_t size) -> std::size_t {
+    return [&file, &asked, there](std::uint64_t offset, std::uint8_t* to, std::size_t size) -> std::size_t {
         asked.push_back(offset);
-        if (offset >= file.size())
+        const std::size_t end = std::min(there, file.size());
+        if (offset >= end)
             return 0;
         const auto at = static_cast<std::size_t>(offset);
-        const std::size_t n = std::min(size, file.size() - at);
+        const std::size_t n = std::min(size, end - at);
         std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(at), n, to);
         return n;
     };
-    EXPECT_EQ(IsMp3(read), GetParam().mp3);
+}
+
+TEST_P(Mp3Rule, TellsAnMp3FromWhatIsNone)
+{
+    std::vector<std::uint64_t> asked;
+    EXPECT_EQ(IsMp3(Reader(GetParam().file, asked)), GetParam().mp3);
     EXPECT_LE(asked.size(), 2u) << "the head and, after a tag, the audio's first bytes: never the whole file";
+}
+
+TEST_P(Mp3Rule, WhileTheFileArrivesTellsOnlyWhatItsBytesSoFarSettle)
+{
+    const Bytes& file = GetParam().file;
+    const Mp3Check final = GetParam().mp3 ? Mp3Check::Yes : Mp3Check::No;
+    std::vector<std::uint64_t> asked;
+    EXPECT_EQ(CheckMp3(Reader(file, asked), true), final) << "the whole file is always decided";
+    bool decided = false;
+    for (std::size_t there = 0; there <= file.size(); ++there) {
+        const Mp3Check soFar = CheckMp3(Reader(file, asked, there), false);
+        if (soFar == Mp3Check::Undecided) {
+            EXPECT_FALSE(decided) << "decided before " << there << " bytes, and not with them";
+            continue;
+        }
+        decided = true;
+        EXPECT_EQ(soFar, final) << "with " << there << " of " << file.size() << " bytes";
+    }
+}
+
+TEST(Mp3Rule, AFileStillArrivingIsUndecidedUntilItsTagAndFrameHaveCome)
+{
+    const Bytes file = Join({Tag(300), Bytes(300, 0), Layer3});
+    std::vector<std::uint64_t> asked;
+    EXPECT_EQ(CheckMp3(Reader(file, asked, 0), false), Mp3Check::Undecided);
+    EXPECT_EQ(CheckMp3(Reader(file, asked, 200), false), Mp3Check::Undecided);
+    EXPECT_EQ(CheckMp3(Reader(file, asked, 311), false), Mp3Check::Undecided) << "one byte of the sync";
+    EXPECT_EQ(CheckMp3(Reader(file, asked, 312), false), Mp3Check::Yes);
+    const Bytes text = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'};
+    EXPECT_EQ(CheckMp3(Reader(text, asked, 2), false), Mp3Check::Undecided) << "too short for a tag's head";
+    EXPECT_EQ(CheckMp3(Reader(text, asked, 10), false), Mp3Check::No) << "a head that is neither tag nor frame settles it";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,6 +150,46 @@ TEST(EffectRetry, AFailedRowSoundIsTriedAgainAfterFiveSeconds)
     EXPECT_TRUE(EffectRetryDue(milliseconds(5000)));
     EXPECT_TRUE(EffectRetryDue(milliseconds(60000)));
 }
+
+TEST(FetchAnswer, OnlyNotFoundAndGoneMeanTheFileIsMissing)
+{
+    for (const int status : {404, 410})
+        EXPECT_TRUE(FileMissing(status)) << status;
+    // Whatever else a server says instead of the file passes: an overloaded or mending server,
+    // a gateway that lost its way, a refusal of the moment.
+    for (const int status : {400, 401, 403, 408, 429, 500, 502, 503, 504, 0})
+        EXPECT_FALSE(FileMissing(status)) << status;
+}
+
+struct PlayerError {
+    const char* what;
+    bool foundMp3;
+    bool played;
+    bool outputAway;
+    const char* message;
+    bool outputs;
+};
+
+class OutputRule : public ::testing::TestWithParam<PlayerError> {};
+
+TEST_P(OutputRule, TellsALostOutputFromABrokenFile)
+{
+    const PlayerError& e = GetParam();
+    EXPECT_EQ(OutputLost(e.foundMp3, e.played, e.outputAway, e.message), e.outputs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, OutputRule,
+    ::testing::Values(PlayerError{"played_mp3", true, true, false, "", true},
+                      PlayerError{"played_mp3_renderer_error", true, true, false, "PipelineStatus::AUDIO_RENDERER_ERROR", true},
+                      PlayerError{"unplayed_mp3_broken", true, false, false, "DEMUXER_ERROR_COULD_NOT_OPEN", false},
+                      PlayerError{"unplayed_mp3_no_message", true, false, false, "", false},
+                      PlayerError{"unplayed_mp3_while_the_output_is_away", true, false, true, "audio render error", true},
+                      PlayerError{"sink_before_playing", true, false, false, "OnMediaSinkAudioError", true},
+                      PlayerError{"sink_in_capitals", false, false, false, "AUDIO SINK GONE", true},
+                      PlayerError{"played_but_never_checked", false, true, false, "decode", false},
+                      PlayerError{"never_checked_while_the_output_is_away", false, false, true, "decode", false}),
+    [](const ::testing::TestParamInfo<PlayerError>& named) { return std::string(named.param.what); });
 
 } // namespace
 } // namespace kolvain::platform

@@ -4,8 +4,9 @@
 // device pixels, and, only where the window is larger than the room even at the program's
 // smallest scale step, the window shown smaller, evenly. Which step the window is laid out at is
 // the program's decision, from the room the back end reads here (window.kolvainFit.stage).
-// The line under the window holds the page's slot (#kolvain-hint: upright on a phone, the hint to
-// turn it sideways) and the full-screen button, where the browser has full screen.
+// The line under the window holds the page's slot (#kolvain-hint: on a desktop the keys that
+// play, upright on a phone the hint to turn it sideways) and the full-screen button, where the
+// browser has full screen.
 'use strict';
 
 window.kolvainFit = (function () {
@@ -23,7 +24,15 @@ window.kolvainFit = (function () {
     turn.className = 'kolvain-turn';
     turn.textContent = 'Turn the screen sideways for a larger game';
     hint.appendChild(turn);
+    // The arrow keys, each with what it does, in the game's own language (its buttons' words are
+    // Turkish verbs too); where the main pointer is a finger the touch controls say it instead.
+    const keys = document.createElement('span');
+    keys.className = 'kolvain-keys';
+    keys.textContent = '← → kaydır · ↓ indir · ↑ döndür';
+    hint.appendChild(keys);
     bar.appendChild(hint);
+    // The line takes no focus from the game's window: a click on it leaves the focus where it is.
+    bar.addEventListener('pointerdown', function (e) { e.preventDefault(); });
     bar.appendChild(fullScreenButton());
     stage.appendChild(bar);
     return bar;

@@ -60,6 +60,13 @@
     // "kolvain: cannot open PATH: WHY": a track could not be opened, and the reason the
     // program's box gives for it.
     cannotOpen: function (path, why) { console.debug('kolvain: cannot open ' + path + ': ' + why); },
+    // "kolvain: waiting for PATH: WHY": a track's file did not come, for a reason that passes (the
+    // server's answer, a network that failed, the page offline), and is fetched again until it does.
+    waiting: function (path, why) { console.debug('kolvain: waiting for ' + path + ': ' + why); },
+    // "kolvain: sound output lost: WHY" and "kolvain: sound output back": the browser's sound output
+    // went (the player's error for it), and the music holds its place until it is back.
+    outputLost: function (why) { console.debug('kolvain: sound output lost: ' + why); },
+    outputBack: function () { console.debug('kolvain: sound output back'); },
     // No line: a text was drawn in the CSS font list `face`; kolvainDrawn gets its characters.
     drawn: function (text, face) {
       for (const c of text) {
@@ -75,6 +82,7 @@
   // Set by the page's other scripts, read by the back end:
   //   window.kolvainFit        fit.js: the stage's room for the main window, and its place there.
   //   Module.kolvainFont       the loader: the CSS family of the page's own font.
+  //   Module.kolvainShown      the loader: called as a window is shown (the first gives it the page).
   //   Module.kolvainEnded      the loader: called once the program has closed its display.
   //   window.kolvainDropKept   offline.js: called with a file's page path when the file could
   //                            not be played, so that the page's worker fetches it again.
