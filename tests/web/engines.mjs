@@ -55,9 +55,10 @@ export const Lacks = {
 };
 
 // Whether an error line is the network's own word for a fetch that failed (a server's 404, no
-// answer, a worker's fetch that failed), as each engine puts it, rather than the page's.
+// answer, a worker's fetch that failed, a worker's answer that ended before its body did, as
+// Firefox says of one the page stopped reading), as each engine puts it, rather than the page's.
 export const isNetworkFailure = (text) =>
-  /Failed to load resource|net::ERR_|status of 404|A ServiceWorker passed an Error Response to FetchEvent\.respondWith\(\)/.test(text);
+  /Failed to load resource|net::ERR_|status of 404|A ServiceWorker passed an Error Response to FetchEvent\.respondWith\(\)|A ServiceWorker intercepted the request and encountered an unexpected error/.test(text);
 
 // The skip option of node:test for a test that needs the named abilities: {skip: reason} in an
 // engine that lacks one, {} elsewhere.

@@ -93,6 +93,11 @@ test('the sound server stopped and started under the page while the level plays,
       });
       assert.ok(!paused && on < held + (Date.now() - back) / 1000 + 1, `played on from ${held} s: at ${on} s`);
       await h.consoleLine(game, (l) => l === 'kolvain: sound output back');
+      // And on: tried no more, the track is not started over from its held place.
+      await until('the level played on from its place', async () => {
+        const at = await place(page, level);
+        return at && !at[1] && at[0] > held + 2;
+      });
 
       // Away again, and Beklet and Başlat meanwhile: neither raises a box, and the level's track
       // plays once the server is back.

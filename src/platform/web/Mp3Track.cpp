@@ -27,6 +27,7 @@ struct News {
     bool played = false;
     int error = 0;
     bool playingOn = false;
+    bool playing = false;
 };
 
 class PageTrack;
@@ -147,7 +148,9 @@ public:
                 kolvain_web_track_unhold(id_);
             held_ = false;
             OutputReturned();
-        } else if (held_ && Mode() == TrackMode::Playing) {
+        } else if (held_ && Mode() == TrackMode::Playing && (news.error != 0 || !news.playing)) {
+            // Tried again only when the last try failed or never started: one that plays on
+            // without an error yet is let play until it has played long enough to tell.
             kolvain_web_track_revive(id_);
         }
     }
@@ -155,7 +158,7 @@ public:
 private:
     News Read() const
     {
-        std::array<int, 7> f{};
+        std::array<int, 8> f{};
         News news;
         if (kolvain_web_track_news(id_, f.data()) == 0)
             return news;
@@ -166,6 +169,7 @@ private:
         news.played = f[4] != 0;
         news.error = f[5];
         news.playingOn = f[6] != 0;
+        news.playing = f[7] != 0;
         return news;
     }
 

@@ -50,7 +50,6 @@ mergeInto(LibraryManager.library, {
           f.state = 4;
           f.status = response.status;
           f.statusText = response.statusText || '';
-          if (response.body) response.body.cancel().catch(function() {});
           KVTracks.tell(t);
           return;
         }
@@ -207,6 +206,7 @@ mergeInto(LibraryManager.library, {
     // Played on for three quarters of a second since the player was made or tried again, with no
     // error: a browser under load tells a lost output half a second into a try.
     HEAP32[(fields >> 2) + 6] = audio && since && !t.error && !audio.paused && audio.currentTime - since.from >= 0.75 ? 1 : 0;
+    HEAP32[(fields >> 2) + 7] = audio && !audio.paused ? 1 : 0;
     return 1;
   },
 

@@ -62,8 +62,8 @@ void kolvain_web_track_fetch(int track) noexcept;
 // answer, 2 arriving, 3 whole, 4 refused, 5 failed), [1] the server's status when refused, [2] 1
 // when it failed with the browser offline, [3] 1 once it has a player, [4] 1 once that has played,
 // [5] the player's error code (0 none) since it was made or tried again, [6] 1 when it has played
-// on for three quarters of a second since then, with no error. 0 for no such track. Reading it takes the
-// news: the next is queued anew.
+// on for three quarters of a second since then, with no error, [7] 1 while its player plays. 0 for
+// no such track. Reading it takes the news: the next is queued anew.
 int kolvain_web_track_news(int track, int* fields) noexcept;
 // Texts of the news, by which: 0 the server's status text, 1 the player's error message.
 void kolvain_web_track_text(int track, int which, char* text, int size) noexcept;
