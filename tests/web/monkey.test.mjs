@@ -29,15 +29,15 @@ function generator(state) {
 // The network's faults, each for a while: on every track, or the whole network away.
 const Faults = [
   {name: 'none'},
-  {name: '2 KB/s', spec: {slow: 2048}},
-  {name: '16 KB/s', spec: {slow: 16384}},
-  {name: 'never answering', spec: {hang: true}},
-  {name: 'cut', spec: {cut: 32 * 1024}},
-  {name: 'short', spec: {truncate: 100 * 1024}},
-  {name: '503', spec: {status: 503}},
-  {name: '500', spec: {status: 500}},
-  {name: '429', spec: {status: 429}},
-  {name: 'redirect loop', spec: {redirectLoop: true}},
+  {name: '2 KB/s', how: {slow: 2048}},
+  {name: '16 KB/s', how: {slow: 16384}},
+  {name: 'never answering', how: {hang: true}},
+  {name: 'cut', how: {cut: 32 * 1024}},
+  {name: 'short', how: {truncate: 100 * 1024}},
+  {name: '503', how: {status: 503}},
+  {name: '500', how: {status: 500}},
+  {name: '429', how: {status: 429}},
+  {name: 'redirect loop', how: {redirectLoop: true}},
   {name: 'server stopped', begin: (server) => server.stop(), end: (server) => server.start()},
   {name: 'offline', begin: (server, game) => game.setOffline(true), end: (server, game) => game.setOffline(false)},
 ];
@@ -90,7 +90,7 @@ test(`${seconds} s of random input under a bad network (seed ${seed}): no page e
         await endFault();
         fault = pick(Faults);
         faultsMet.add(fault.name);
-        if (fault.spec) undo = server.fault('/res/*.mp3', fault.spec);
+        if (fault.how) undo = server.fault('/res/*.mp3', fault.how);
         if (fault.begin) await fault.begin(server, game);
         nextFault = Date.now() + between(3000, 12000);
       }

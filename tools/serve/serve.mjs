@@ -51,22 +51,22 @@ const BodyShapes = ['slow', 'truncate', 'cut'];
 const Options = ['fill', 'times'];
 export const HugeBytes = 200 * 1024 * 1024;
 
-function checkFault(spec) {
-  for (const key of Object.keys(spec)) {
+function checkFault(how) {
+  for (const key of Object.keys(how)) {
     if (![...Kinds, ...BodyShapes, ...Options].includes(key)) throw new Error(`unknown fault '${key}'`);
   }
-  const kinds = Kinds.filter((k) => spec[k] !== undefined && spec[k] !== false);
+  const kinds = Kinds.filter((k) => how[k] !== undefined && how[k] !== false);
   if (kinds.length > 1) throw new Error(`one fault at a time, not ${kinds.join(' and ')}`);
-  if (spec.status !== undefined && !(Number.isInteger(spec.status) && spec.status >= 200 && spec.status <= 599)) {
-    throw new Error(`status ${spec.status} is no HTTP status`);
+  if (how.status !== undefined && !(Number.isInteger(how.status) && how.status >= 200 && how.status <= 599)) {
+    throw new Error(`status ${how.status} is no HTTP status`);
   }
   for (const key of ['slow', 'truncate', 'cut', 'times']) {
-    if (spec[key] !== undefined && !(Number.isInteger(spec[key]) && spec[key] >= (key === 'slow' || key === 'times' ? 1 : 0))) {
-      throw new Error(`${key} takes a whole number, not ${spec[key]}`);
+    if (how[key] !== undefined && !(Number.isInteger(how[key]) && how[key] >= (key === 'slow' || key === 'times' ? 1 : 0))) {
+      throw new Error(`${key} takes a whole number, not ${how[key]}`);
     }
   }
-  if (spec.fill !== undefined && !['zeros', 'random'].includes(spec.fill)) throw new Error(`fill is zeros or random`);
-  if ((spec.status !== undefined || spec.redirectLoop || spec.hang) && BodyShapes.some((k) => spec[k] !== undefined)) {
+  if (how.fill !== undefined && !['zeros', 'random'].includes(how.fill)) throw new Error(`fill is zeros or random`);
+  if ((how.status !== undefined || how.redirectLoop || how.hang) && BodyShapes.some((k) => how[k] !== undefined)) {
     throw new Error('slow, truncate and cut shape a body: a status, a redirect or a hang has none');
   }
 }
@@ -82,9 +82,9 @@ function matcher(pattern) {
   return (p) => re.test(p);
 }
 
-function faultName(spec) {
-  return Kinds.find((k) => spec[k] !== undefined && spec[k] !== false) ||
-    BodyShapes.filter((k) => spec[k] !== undefined).join('+') || 'none';
+function faultName(how) {
+  return Kinds.find((k) => how[k] !== undefined && how[k] !== false) ||
+    BodyShapes.filter((k) => how[k] !== undefined).join('+') || 'none';
 }
 
 // The file a decoded request path names under root, or null when the path leaves root (as
@@ -137,7 +137,7 @@ export async function serve({root, port = 0, log = null, prefix = '/'} = {}) {
   root = path.resolve(root);
   if (!fs.statSync(root).isDirectory()) throw new Error(`${root} is no folder`);
   const requests = [];
-  let faults = []; // newest first: {match, spec, left, pattern}
+  let faults = []; // newest first: {match, how, left, pattern}
   const held = new Set(); // sockets of requests left unanswered on purpose
   const logFile = log ? fs.openSync(log, 'a') : null;
 
@@ -145,7 +145,7 @@ export async function serve({root, port = 0, log = null, prefix = '/'} = {}) {
     const found = faults.find((f) => f.match(decoded));
     if (!found) return null;
     if (found.left !== undefined && --found.left <= 0) faults = faults.filter((f) => f !== found);
-    return found.spec;
+    return found.how;
   }
 
   // Each request is in `requests` from its arrival; its line goes to the log once it is over.
@@ -165,8 +165,8 @@ export async function serve({root, port = 0, log = null, prefix = '/'} = {}) {
   // Writes the body from `chunks` into entry.bytes as it goes, shaped by the fault: at most
   // `slow` bytes a second; after `truncate` bytes the connection ends cleanly (the length said
   // stays the whole one), after `cut` bytes it is reset.
-  async function writeBody(res, entry, chunks, spec) {
-    const limit = spec?.truncate ?? spec?.cut;
+  async function writeBody(res, entry, chunks, how) {
+    const limit = how?.truncate ?? how?.cut;
     const began = Date.now();
     // Resolves once the bytes are with the system (false when the connection went meanwhile), so
     // that a reset after them does not take them back.
@@ -181,11 +181,11 @@ export async function serve({root, port = 0, log = null, prefix = '/'} = {}) {
     });
     for await (let chunk of chunks) {
       if (limit !== undefined && entry.bytes + chunk.length > limit) chunk = chunk.subarray(0, limit - entry.bytes);
-      const piece = spec?.slow ? Math.max(1, Math.floor(spec.slow / 20)) : chunk.length;
+      const piece = how?.slow ? Math.max(1, Math.floor(how.slow / 20)) : chunk.length;
       for (let at = 0; at < chunk.length; at += piece) {
         const part = chunk.subarray(at, at + piece);
-        if (spec?.slow) {
-          const due = began + ((entry.bytes + part.length) / spec.slow) * 1000;
+        if (how?.slow) {
+          const due = began + ((entry.bytes + part.length) / how.slow) * 1000;
           if (due > Date.now()) await sleep(due - Date.now());
         }
         if (!(await write(part))) return;
@@ -193,11 +193,11 @@ export async function serve({root, port = 0, log = null, prefix = '/'} = {}) {
       }
       if (limit !== undefined && entry.bytes >= limit) break;
     }
-    if (spec?.cut !== undefined) {
+    if (how?.cut !== undefined) {
       // A moment for the client to read what came before the reset, which would drop it unread.
       await sleep(50);
       res.socket?.resetAndDestroy();
-    } else if (spec?.truncate !== undefined) {
+    } else if (how?.truncate !== undefined) {
       res.socket?.end();
     } else {
       res.end();
@@ -234,29 +234,29 @@ export async function serve({root, port = 0, log = null, prefix = '/'} = {}) {
     } catch {
       return short(400, 'Bad request');
     }
-    const spec = faultFor(decoded);
-    if (spec) entry.fault = faultName(spec);
-    if (spec?.hang) {
+    const how = faultFor(decoded);
+    if (how) entry.fault = faultName(how);
+    if (how?.hang) {
       // Read and never answered: the socket stays open until the server stops.
       held.add(req.socket);
       req.socket.once('close', () => held.delete(req.socket));
       return;
     }
-    if (spec?.status !== undefined) {
-      return short(spec.status, `${spec.status} ${http.STATUS_CODES[spec.status] || ''}`.trim(), {Connection: 'close'});
+    if (how?.status !== undefined) {
+      return short(how.status, `${how.status} ${http.STATUS_CODES[how.status] || ''}`.trim(), {Connection: 'close'});
     }
-    if (spec?.redirectLoop) {
+    if (how?.redirectLoop) {
       const n = Number(url.searchParams.get('loop') || 0) + 1;
       return short(302, 'Found', {Location: `${url.pathname}?loop=${n}`});
     }
     if (req.method !== 'GET' && req.method !== 'HEAD') return short(405, 'Method not allowed', {Allow: 'GET, HEAD'});
 
     const type = typeOf(decoded.endsWith('/') ? 'index.html' : decoded);
-    if (spec?.huge !== undefined && spec.huge !== false) {
-      const total = spec.huge === true ? HugeBytes : spec.huge;
+    if (how?.huge !== undefined && how.huge !== false) {
+      const total = how.huge === true ? HugeBytes : how.huge;
       head(200, {'Content-Type': type, 'Content-Length': total, 'Cache-Control': 'no-cache', Connection: 'close'});
       if (req.method === 'HEAD') return res.end();
-      return writeBody(res, entry, generated(total, spec.fill), spec);
+      return writeBody(res, entry, generated(total, how.fill), how);
     }
 
     if (!decoded.startsWith(prefix)) {
@@ -275,27 +275,27 @@ export async function serve({root, port = 0, log = null, prefix = '/'} = {}) {
       }
       if (!stat.isFile()) return short(404, 'Not found');
     } catch {
-      if (spec?.garbage) stat = null;
+      if (how?.garbage) stat = null;
       else return short(404, 'Not found');
     }
 
-    if (spec?.garbage) {
-      const total = typeof spec.garbage === 'number' ? spec.garbage : stat ? stat.size : 64 * 1024;
+    if (how?.garbage) {
+      const total = typeof how.garbage === 'number' ? how.garbage : stat ? stat.size : 64 * 1024;
       head(200, {'Content-Type': typeOf(file), 'Content-Length': total, 'Cache-Control': 'no-cache', Connection: 'close'});
       if (req.method === 'HEAD') return res.end();
-      return writeBody(res, entry, generated(total, 'random'), spec);
+      return writeBody(res, entry, generated(total, 'random'), how);
     }
 
     // Strong, as If-Range needs: the size and the time of the last change, to the millisecond.
     const etag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
     const headers = {'Content-Type': typeOf(file), 'Cache-Control': 'no-cache', ETag: etag,
                      'Last-Modified': stat.mtime.toUTCString(), 'Accept-Ranges': 'bytes'};
-    if (spec) headers.Connection = 'close';
+    if (how) headers.Connection = 'close';
     const unchanged = req.headers['if-none-match'] !== undefined
       ? req.headers['if-none-match'].split(',').map((t) => t.trim()).includes(etag)
       : req.headers['if-modified-since'] !== undefined &&
         Math.floor(stat.mtimeMs / 1000) <= Math.floor(Date.parse(req.headers['if-modified-since']) / 1000);
-    if (unchanged && !spec) {
+    if (unchanged && !how) {
       head(304, headers);
       return res.end();
     }
@@ -318,7 +318,7 @@ export async function serve({root, port = 0, log = null, prefix = '/'} = {}) {
     if (req.method === 'HEAD' || stat.size === 0) return res.end();
     const stream = fs.createReadStream(file, {start, end});
     res.on('close', () => stream.destroy());
-    return writeBody(res, entry, stream, spec);
+    return writeBody(res, entry, stream, how);
   }
 
   const server = http.createServer((req, res) => {
@@ -359,15 +359,15 @@ export async function serve({root, port = 0, log = null, prefix = '/'} = {}) {
     // Sets the fault for the paths the pattern matches (replacing one set before for the same
     // pattern); the newest matching fault answers a request. Returns a function that takes it
     // back. With no arguments, takes every fault back.
-    fault(pattern, spec) {
+    fault(pattern, how) {
       if (pattern === undefined) {
         faults = [];
         return () => {};
       }
       faults = faults.filter((f) => f.pattern !== pattern);
-      if (!spec) return () => {};
-      checkFault(spec);
-      const entry = {pattern, match: matcher(pattern), spec, left: spec.times};
+      if (!how) return () => {};
+      checkFault(how);
+      const entry = {pattern, match: matcher(pattern), how, left: how.times};
       faults.unshift(entry);
       return () => {
         faults = faults.filter((f) => f !== entry);
