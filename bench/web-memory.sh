@@ -10,11 +10,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/common.sh
 source scripts/lib/web-build.sh
-site=$(realpath "${1:-$(web_site)}")
+site=$(web_site "${1:-}")
 runs=${2:-7}
 seconds=${3:-600}
 layout=${KOLVAIN_LAYOUT:-build-web/native/kolvain-layout}
-[[ -f $site/index.html ]] || fail "no $site/index.html: scripts/package-web writes the site"
 [[ -x $layout ]] || fail "no $layout (KOLVAIN_LAYOUT): it says where Başlat and Beklet are"
 (( seconds >= 120 )) || fail "$seconds s is too short: the figure is measured from the first minute on"
 

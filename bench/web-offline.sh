@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/common.sh
 source scripts/lib/web-build.sh
-site=$(realpath "${1:-$(web_site)}")
+site=$(web_site "${1:-}")
 runs=${2:-7}
 [[ -f $site/sw.js ]] || fail "no $site/sw.js: scripts/package-web writes the site"
 

@@ -26,10 +26,16 @@ web_build() {
   web_native=$native_dir
 }
 
-# The site scripts/package-web wrote last (dist/kolvain-VERSION-web), for the scripts that serve or
-# measure it without building: web_site
+# The site to serve or measure without building, as an absolute path: the folder given, else the one
+# scripts/package-web wrote last (dist/kolvain-VERSION-web); fails where it holds no page.
+#   site=$(web_site "${1:-}")
 web_site() {
-  local sites=(dist/kolvain-*-web)
-  [[ -d ${sites[0]} ]] || fail "no dist/kolvain-VERSION-web: scripts/package-web writes the site"
-  printf '%s\n' "${sites[@]}" | sort -V | tail -n 1
+  local site=${1:-}
+  if [[ -z $site ]]; then
+    local sites=(dist/kolvain-*-web)
+    [[ -d ${sites[0]} ]] || fail "no dist/kolvain-VERSION-web: scripts/package-web writes the site"
+    site=$(printf '%s\n' "${sites[@]}" | sort -V | tail -n 1)
+  fi
+  [[ -f $site/index.html ]] || fail "no $site/index.html: scripts/package-web writes the site"
+  realpath "$site"
 }
