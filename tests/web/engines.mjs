@@ -540,6 +540,27 @@ class WebKitPage extends Page {
   }
 }
 
+// How long any one WebKitWebDriver call may take: a page load, a script (whose own time-out is
+// 30 s), a batch of keys. The driver itself sets none on its actions, and a page whose web
+// process is stuck answers nothing (WebKitGTK 2.50's media player can deadlock it: its main
+// thread waiting in a GStreamer state change for a pad's lock that a parser's thread holds while
+// it waits on the main thread), so without a bound a test hangs until ctest's time-out.
+const DriverCallMs = 60000;
+
+// Every call of the driver bounded by DriverCallMs: past it the call fails, saying which.
+function bound(driver) {
+  const execute = driver.execute.bind(driver);
+  driver.execute = (command) => {
+    let timer;
+    const late = new Promise((resolve, reject) => {
+      timer = setTimeout(() => reject(new Error(
+        `webkit: WebKitWebDriver's ${command.getName()} had no answer within ${DriverCallMs / 1000} s: ` +
+        'the page no longer answers (its web process stuck)')), DriverCallMs);
+    });
+    return Promise.race([execute(command), late]).finally(() => clearTimeout(timer));
+  };
+}
+
 // WebKitWebDriver on a free port, with the environment it starts MiniBrowser in: {url, close}.
 async function startWebKitDriver(env) {
   const port = await freePort();
@@ -596,6 +617,7 @@ async function launchWebKit({touch = false, env} = {}) {
         server.close();
         throw e;
       }
+      bound(driver);
       const quit = async () => {
         open.delete(quit);
         await driver.quit().catch(() => {});
