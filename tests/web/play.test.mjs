@@ -322,17 +322,12 @@ async function fillRow(url) {
       }
     });
     assert.ok(best, `a place for piece ${piece}`);
-    // The whole move in one batch of keys: its turns, its columns, and Down as many rows as the
-    // piece stood above its rest when last seen in that turn (it has fallen since, and a Down at
-    // rest does nothing), so that in real time no gravity step comes between a move's keys as it
-    // could between the driver's calls. Then Down again while it is above its rest, until it rests
-    // where the plan says (or, in real time, gravity has settled it there); then the gravity step
-    // that settles it.
+    await page.press('ArrowUp', best.t);
+    await page.press(best.shift < 0 ? 'ArrowLeft' : 'ArrowRight', Math.abs(best.shift));
+    // Down as many rows as it is above its rest (a Down there does nothing), until it rests where
+    // the plan says (or, in real time, gravity has settled it there); then the gravity step that
+    // settles it.
     const topRow = (cells) => Math.min(...cellsOf(cells).map(([r]) => r));
-    const down = Math.max(0, topRow(best.rest) - Math.min(...turns[best.t].map(([r]) => r)));
-    await page.keys([...Array(best.t).fill('ArrowUp'),
-                     ...Array(Math.abs(best.shift)).fill(best.shift < 0 ? 'ArrowLeft' : 'ArrowRight'),
-                     ...Array(down).fill('ArrowDown')]);
     for (let i = 0; i < facts.board.rows; ++i) {
       const falling = minus(await boardAfterKeys(page), settled);
       if ([...best.rest].every((k) => falling.has(k))) break;
