@@ -7,7 +7,7 @@
 //   const browser = await launch(engine, {gestureForSound, touch, persistent, pulse, env});
 //   const page = await browser.open(url, {scale, viewport, clock, serviceWorkers});
 //   await page.evaluate(fn, arg); await page.waitFor(fn, arg); await page.press('ArrowLeft', times);
-//   await page.keys(['ArrowUp', 'ArrowLeft', 'ArrowDown']) (a player's move, sent as one batch);
+//   await page.keys(['ArrowUp', 'ArrowLeft', 'ArrowDown']) (a run of keys, sent as one batch);
 //   await page.click(x, y); await page.tap(x, y); (await page.touchDown(x, y)).end();
 //   await page.wheel(x, y, dx, dy); await page.screenshot();
 //   page.lines, page.errors (after `await page.read()`), await page.line(test, {count});
