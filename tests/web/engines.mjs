@@ -7,6 +7,7 @@
 //   const browser = await launch(engine, {gestureForSound, touch, persistent, pulse, env});
 //   const page = await browser.open(url, {scale, viewport, clock, serviceWorkers});
 //   await page.evaluate(fn, arg); await page.waitFor(fn, arg); await page.press('ArrowLeft', times);
+//   await page.keys(['ArrowUp', 'ArrowLeft', 'ArrowDown']) (a run of keys, sent as one batch);
 //   await page.click(x, y); await page.tap(x, y); (await page.touchDown(x, y)).end();
 //   await page.wheel(x, y, dx, dy); await page.screenshot();
 //   page.lines, page.errors (after `await page.read()`), await page.line(test, {count});
@@ -179,6 +180,11 @@ class Page {
   // Brings lines and errors up to date (only WebKit's need reading from the page).
   async read() {}
 
+  // The key pressed and let go, `times` times over, in one batch (keys()).
+  press(key, times = 1) {
+    return this.keys(Array(times).fill(key));
+  }
+
   // Waits for the count-th console line that passes the test, touching nothing of the page that
   // counts as a gesture.
   async line(test, {count = 1, timeout = 20000} = {}) {
@@ -268,8 +274,10 @@ class DriverPage extends Page {
   evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
   goto(url) { return this.page.goto(url); }
   reload() { return this.page.reload(); }
-  async press(key, times = 1) {
-    for (let i = 0; i < times; ++i) await this.page.keyboard.press(key === 'Space' ? ' ' : key);
+  // One driver call a key: each is a message on the driver's open connection, not a round trip
+  // of its own, so a move's keys come as close together as a batch would bring them.
+  async keys(names) {
+    for (const key of names) await this.page.keyboard.press(key === 'Space' ? ' ' : key);
   }
   click(x, y) { return this.page.mouse.click(x, y); }
   tap(x, y) { return this.page.touchscreen.tap(x, y); }
@@ -489,10 +497,15 @@ class WebKitPage extends Page {
     await this.driver.navigate().refresh();
   }
 
-  async press(key, times = 1) {
-    const k = SeleniumKeys[key] ?? key;
+  // The keys in one WebDriver Actions call: one HTTP round trip for the whole move, rather than
+  // one a key, which under load lets gravity's step come between a move's keys.
+  async keys(names) {
+    if (names.length === 0) return;
     const actions = this.driver.actions({async: true});
-    for (let i = 0; i < times; ++i) actions.keyDown(k).keyUp(k);
+    for (const key of names) {
+      const k = SeleniumKeys[key] ?? key;
+      actions.keyDown(k).keyUp(k);
+    }
     await actions.perform();
   }
 
@@ -525,6 +538,27 @@ class WebKitPage extends Page {
     await this.read().catch(() => {});
     await this.quit();
   }
+}
+
+// How long any one WebKitWebDriver call may take: a page load, a script (whose own time-out is
+// 30 s), a batch of keys. The driver itself sets none on its actions, and a page whose web
+// process is stuck answers nothing (WebKitGTK 2.50's media player can deadlock it: its main
+// thread waiting in a GStreamer state change for a pad's lock that a parser's thread holds while
+// it waits on the main thread), so without a bound a test hangs until ctest's time-out.
+const DriverCallMs = 60000;
+
+// Every call of the driver bounded by DriverCallMs: past it the call fails, saying which.
+function bound(driver) {
+  const execute = driver.execute.bind(driver);
+  driver.execute = (command) => {
+    let timer;
+    const late = new Promise((resolve, reject) => {
+      timer = setTimeout(() => reject(new Error(
+        `webkit: WebKitWebDriver's ${command.getName()} had no answer within ${DriverCallMs / 1000} s: ` +
+        'the page no longer answers (its web process stuck)')), DriverCallMs);
+    });
+    return Promise.race([execute(command), late]).finally(() => clearTimeout(timer));
+  };
 }
 
 // WebKitWebDriver on a free port, with the environment it starts MiniBrowser in: {url, close}.
@@ -583,6 +617,7 @@ async function launchWebKit({touch = false, env} = {}) {
         server.close();
         throw e;
       }
+      bound(driver);
       const quit = async () => {
         open.delete(quit);
         await driver.quit().catch(() => {});

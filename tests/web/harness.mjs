@@ -118,6 +118,18 @@ export async function windowOfPage(game, viewport) {
   throw new Error(`the page is not near ${viewport.width} x ${viewport.height}: ${JSON.stringify(now)}`);
 }
 
+// Waits until the test (an async function of the test's side, not the page's) gives a true value,
+// and gives it; fails after `timeout` ms, saying what did not come.
+export async function until(what, test, timeout = 10000) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const value = await test();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`${what}: not within ${timeout} ms`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
 // Waits for a console line that passes the test (without touching the page: no gesture).
 export const consoleLine = (game, test, timeout = 20000) => game.line(test, {timeout});
 

@@ -24,17 +24,7 @@ const place = (page, track) => page.evaluate((name) => {
   return audio ? [audio.currentTime, audio.paused] : null;
 }, track);
 
-async function until(what, test, timeout = 10000) {
-  const deadline = Date.now() + timeout;
-  for (;;) {
-    const value = await test();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`${what}: not within ${timeout} ms`);
-    await sleep(50);
-  }
-}
-
-const playingOnServer = (pulse) => until('a stream on the sound server', async () => (await pulse.streams()) > 0);
+const playingOnServer = (pulse) => h.until('a stream on the sound server', async () => (await pulse.streams()) > 0);
 
 // The game with the test's own sound server (gone before the browser starts, with serverAway); the
 // page must have had no box, no failed open and no error at the end.
@@ -87,14 +77,14 @@ test('the sound server stopped and started under the page while the level plays,
       const back = Date.now();
       await playingOnServer(pulse);
       assert.ok(Date.now() - back < 2000, `the music back on the server ${Date.now() - back} ms after it came`);
-      const [on, paused] = await until('the level playing on', async () => {
+      const [on, paused] = await h.until('the level playing on', async () => {
         const at = await place(page, level);
         return at && !at[1] && at[0] > held + 0.1 ? at : null;
       });
       assert.ok(!paused && on < held + (Date.now() - back) / 1000 + 1, `played on from ${held} s: at ${on} s`);
       await h.consoleLine(game, (l) => l === 'kolvain: sound output back');
       // And on: tried no more, the track is not started over from its held place.
-      await until('the level played on from its place', async () => {
+      await h.until('the level played on from its place', async () => {
         const at = await place(page, level);
         return at && !at[1] && at[0] > held + 2;
       });
@@ -102,7 +92,7 @@ test('the sound server stopped and started under the page while the level plays,
       // Away again, and Beklet and Başlat meanwhile: neither raises a box, and the level's track
       // plays once the server is back.
       await pulse.stop('KILL');
-      await until('the output lost again', () => game.lines.filter((l) => l.startsWith('kolvain: sound output lost')).length >= 2);
+      await h.until('the output lost again', () => game.lines.filter((l) => l.startsWith('kolvain: sound output lost')).length >= 2);
       await h.clickButton(page, 'SpeedButton2');
       await sleep(600);
       await h.clickButton(page, 'SpeedButton1');
@@ -112,7 +102,7 @@ test('the sound server stopped and started under the page while the level plays,
       const again = Date.now();
       await playingOnServer(pulse);
       assert.ok(Date.now() - again < 2000, `the music back on the server ${Date.now() - again} ms after it came`);
-      await until('the level playing', async () => {
+      await h.until('the level playing', async () => {
         const at = await place(page, level);
         return at && !at[1];
       });

@@ -166,14 +166,19 @@ test('Start plays the first level\'s track, which starts over when it ends, Paus
   assert.deepEqual((await playing(page)).map((t) => t.replace(/^\.\//, '')), [track(facts.soundtrack.levels[0])]);
   // Played to its end, the level's track starts over at the next gravity step's music check.
   await page.waitFor(() => [...document.querySelectorAll('audio')].some((a) => !a.paused && Number.isFinite(a.duration)));
-  // Its end kept on the element when it comes: the music check may start it over before a look
-  // at the page sees it ended.
-  await page.evaluate(() => {
+  // Its end kept on the page when it comes, not on its element: the music check closes the ended
+  // track and opens it anew, its element gone from the page, within a gravity step, which under
+  // load may pass between two looks. The wait is the play left after the seek and the same
+  // allowance every other wait has.
+  const left = await page.evaluate(() => {
     const level = [...document.querySelectorAll('audio')].find((a) => !a.paused);
-    level.addEventListener('ended', () => { level.kolvainEndedOnce = true; }, {once: true});
+    window.kolvainTrackEnded = null;
+    level.addEventListener('ended', () => { window.kolvainTrackEnded = level.dataset.track; }, {once: true});
     level.currentTime = Math.max(0, level.duration - 0.2);
+    return level.duration - level.currentTime;
   });
-  await page.waitFor(() => [...document.querySelectorAll('audio')].some((a) => a.kolvainEndedOnce));
+  const ended = await page.waitFor(() => window.kolvainTrackEnded, null, {timeout: left * 1000 + 20000});
+  assert.equal(ended.replace(/^\.\//, ''), track(facts.soundtrack.levels[0]));
   await page.waitFor(() => [...document.querySelectorAll('audio')]
     .some((a) => !a.paused && a.dataset.track.includes('muzik') && a.currentTime < a.duration / 2));
   assert.equal((await playing(page)).length, 1);
@@ -181,7 +186,8 @@ test('Start plays the first level\'s track, which starts over when it ends, Paus
   await page.waitFor((intro) => [...document.querySelectorAll('audio')].some((a) => !a.paused && a.dataset.track === intro),
                      track(facts.soundtrack.intro));
   assert.deepEqual(await playing(page), [track(facts.soundtrack.intro)]);
-  if (browser.pulse) assert.ok(await browser.pulse.streams() >= 1, 'the music reaches the sound server');
+  // The element plays before the browser's sound pipeline has opened its stream on the server.
+  if (browser.pulse) await h.until('the music on the sound server', async () => await browser.pulse.streams() >= 1);
   assert.deepEqual(await game.allErrors(), []);
   await game.close();
 });

@@ -88,5 +88,6 @@
   //                            not be played, so that the page's worker fetches it again.
   // Set and read by the tests alone, never by the page (names kept free for them):
   //   window.kolvainPuts, window.kolvainWhole (putImageData calls counted), window.kolvainKeys
-  //   (the keys the page saw, and whether it kept their default actions).
+  //   (the keys the page saw, and whether it kept their default actions), window.kolvainTrackEnded
+  //   (the page path of a track whose player came to its end).
 })();

@@ -166,11 +166,15 @@ async function fetchAndKeep(cache, url, mode) {
     // What is not kept is not read any further.
     if (!checked.kept && checked.response.body)
       checked.response.body.cancel().catch(() => {});
-    return checked.kept;
+    return {kept: checked.kept, whole: checked.response.status === 200};
   };
-  if (await fetched(mode))
+  const first = await fetched(mode);
+  if (first.kept)
     return true;
-  if (mode === 'force-cache' && await fetched('no-store'))
+  // The server is asked again only for a whole file that is not the build's (another build's
+  // copy in the browser's cache): an error there is the answer the page was given and has told
+  // (a 404 it fetched before this worker had it), not to be asked for twice.
+  if (mode === 'force-cache' && first.whole && (await fetched('no-store')).kept)
     return true;
   throw new Error(`${url}: not the build's file`);
 }
