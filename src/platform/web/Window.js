@@ -200,9 +200,14 @@ mergeInto(LibraryManager.library, {
       canvas.tabIndex = 0;
       canvas.width = width;
       canvas.height = height;
+      // Opaque, and desynchronized: where the browser has it (Chromium), the canvas hands each
+      // changed picture to the display itself, without a frame of the page's own around it (its
+      // style, paint and compositing), which costs the page more than the picture does at twenty
+      // frames a second; the page's other parts are still, so nothing is shown out of step.
+      // Other browsers take no notice of it.
       const w = {id: id, owner: owner, frame: frame, caption: caption, modal: null, canvas: canvas, width: width,
                  height: height, shown: false, title: title,
-                 context: canvas.getContext('2d', {alpha: false})};
+                 context: canvas.getContext('2d', {alpha: false, desynchronized: true})};
       if (owner !== 0) {
         // A box: its own close button, over a layer that keeps the page behind from input.
         const close = document.createElement('button');
