@@ -55,6 +55,21 @@ constexpr bool FileMissing(int status) noexcept
 // or when the error's message names the output (its "sink", in any case).
 bool OutputLost(bool foundMp3, bool played, bool outputAway, std::string_view message) noexcept;
 
+// The player a track that comes over a network gets, once its file has been found an MP3: one
+// that plays while the rest comes (where the page can feed a player as the bytes arrive) as soon
+// as this much has come, about two seconds of the music; else one of the whole file, once it is
+// there. None before the MP3 check has passed: a file that is none never reaches a player.
+inline constexpr std::uint64_t StreamAfterBytes = 32 * 1024;
+enum class TrackPlayer { None, Streamed, Whole };
+constexpr TrackPlayer PlayerFor(bool foundMp3, bool whole, std::uint64_t arrived, bool canStream) noexcept
+{
+    if (!foundMp3)
+        return TrackPlayer::None;
+    if (whole)
+        return TrackPlayer::Whole;
+    return canStream && arrived >= StreamAfterBytes ? TrackPlayer::Streamed : TrackPlayer::None;
+}
+
 // What waits for a network or a sound output to come back is tried again this often.
 inline constexpr std::chrono::milliseconds SoundRetryEvery{1000};
 

@@ -3,9 +3,13 @@
 // says of it (Mp3Track.js, through the wait's Track news) is judged here: a file the server says is
 // not there (SoundRules' FileMissing) or that is no MP3 by the rule every back end keeps is no track
 // after all, told as the open would have told it; any other failure of the network passes, and the
-// file is fetched again until it comes. A player's error is the sound output's or the file's by the
-// rule of SoundRules' OutputLost: an output that went is waited for as the network is.
+// file is fetched again until it comes. Once the file is found an MP3 it gets its player: one fed as
+// the bytes come where the page can stream (SoundRules' PlayerFor), else one of the whole file. A
+// player's error is the sound output's or the file's by the rule of SoundRules' OutputLost: an
+// output that went is waited for as the network is.
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <utility>
 
@@ -28,7 +32,15 @@ struct News {
     int error = 0;
     bool playingOn = false;
     bool playing = false;
+    std::uint64_t arrived = 0;
+    bool canStream = false;
+    bool streamed = false;
 };
+
+// Once a streamed player has failed on a file found an MP3 before it ever played (an engine that
+// says it can stream MP3 and cannot), the page's tracks wait for their whole files, as where
+// it cannot stream.
+bool streamingFailed = false;
 
 class PageTrack;
 
@@ -103,9 +115,13 @@ public:
                 case Mp3Check::Undecided: break;
                 }
             }
-            if (mp3_ && news.fetch == News::Fetch::Whole && !news.player) {
-                waitingFor_.clear();
-                kolvain_web_track_ready(id_);
+            if (!news.player) {
+                const TrackPlayer player = PlayerFor(mp3_, news.fetch == News::Fetch::Whole, news.arrived,
+                                                     news.canStream && !streamingFailed);
+                if (player != TrackPlayer::None) {
+                    waitingFor_.clear();
+                    kolvain_web_track_ready(id_, player == TrackPlayer::Streamed ? 1 : 0);
+                }
             }
             break;
         case News::Fetch::None:
@@ -113,7 +129,16 @@ public:
         }
         if (news.player && news.error != 0) {
             const std::string said = Text(1);
-            if (!OutputLost(mp3_, news.played, SoundOutputAway(), said))
+            const bool output = OutputLost(mp3_, news.played, SoundOutputAway(), said);
+            if (!output && news.streamed && !news.played) {
+                // The stream's failure, not yet the file's: it is fetched again, for a player of it whole.
+                streamingFailed = true;
+                failed_ = false;
+                fetching_ = true;
+                kolvain_web_track_fetch(id_);
+                return false;
+            }
+            if (!output)
                 return Refuse("not a playable MP3 file");
             // The output's: the track holds its place until the output is back.
             kolvain_web_track_hold(id_);
@@ -129,8 +154,7 @@ public:
     // Tries again what the track waits for: a fetch that failed (afresh: one still running too, a
     // server that never answers or a connection of the network the browser had before), a player
     // that holds its place for the output; and a track that plays on tells the output is there.
-    // A fetch is never given up by time: one that only comes slowly (behind the page's worker,
-    // which answers with the whole file) would be begun again and again.
+    // A fetch is never given up by time: one that only comes slowly would be begun again and again.
     void Retry(bool afresh)
     {
         if (refused_)
@@ -158,7 +182,7 @@ public:
 private:
     News Read() const
     {
-        std::array<int, 8> f{};
+        std::array<int, 11> f{};
         News news;
         if (kolvain_web_track_news(id_, f.data()) == 0)
             return news;
@@ -170,6 +194,9 @@ private:
         news.error = f[5];
         news.playingOn = f[6] != 0;
         news.playing = f[7] != 0;
+        news.arrived = static_cast<std::uint64_t>(std::max(0, f[8]));
+        news.canStream = f[9] != 0;
+        news.streamed = f[10] != 0;
         return news;
     }
 

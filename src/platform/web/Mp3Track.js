@@ -1,5 +1,6 @@
 // The page's side of the music: each track's file fetched while the game goes on, then, once the
-// program has found it an MP3 and the whole file is there, played by an <audio> of its own; one
+// program has found it an MP3 and enough has come, played by an <audio> of its own: fed the bytes
+// as they come through a MediaSource where the browser streams MP3, else from the whole file; one
 // music stream at a time, as on the desktop. The page fetches, plays and records what became of
 // both (the server's answer, the bytes so far, the player's errors), and tells the program that
 // there is news of a track (Events.js's Track); what the news means, and what to try again when,
@@ -10,11 +11,22 @@
 mergeInto(LibraryManager.library, {
   $KVTracks__deps: ['$KVAudio', '$KVEvents', '$KVWindows'],
   $KVTracks: {
-    // number -> {id, path, fetch, chunks, size, url, audio, on, wanted, ended, blocked, released,
-    //            refused, played, error, held, revived, told}
+    // number -> {id, path, fetch, chunks, size, url, audio, feed, on, wanted, ended, blocked, released,
+    //            refused, played, error, held, revived, resumeAt, told}
+    // chunks: what has come and no player has taken yet (the program's MP3 check reads them);
+    // feed: a streamed player's MediaSource, its SourceBuffer and the chunks queued for it.
     tracks: null,
     next: 1,
     stream: 0,
+    streams: null, // whether the browser feeds an <audio> MP3 as it comes: asked once
+
+    canStream: function() {
+      if (KVTracks.streams === null) {
+        KVTracks.streams = typeof MediaSource === 'function' && typeof MediaSource.isTypeSupported === 'function' &&
+                           MediaSource.isTypeSupported('audio/mpeg');
+      }
+      return KVTracks.streams;
+    },
 
     // Queues one Track event for the news of the track, however much comes before the program reads it.
     tell: function(t) {
@@ -25,8 +37,10 @@ mergeInto(LibraryManager.library, {
 
     // Fetches the file anew, forgetting what came before. What becomes of the fetch is recorded in
     // t.fetch: state 1 waiting for the answer, 2 arriving, 3 whole, 4 refused (status), 5 failed.
+    // A streamed player cannot take a fresh fetch's bytes: it is made anew from them, at its place.
     fetch: function(t) {
       KVTracks.stopFetch(t);
+      if (t.feed) KVTracks.remake(t, t.held !== null ? t.held : t.ended ? 0 : t.audio.currentTime);
       const controller = typeof AbortController === 'function' ? new AbortController() : null;
       const f = {state: 1, status: 0, statusText: '', offline: false, controller: controller};
       t.fetch = f;
@@ -55,14 +69,23 @@ mergeInto(LibraryManager.library, {
         }
         f.state = 2;
         const arrived = function(bytes) {
-          t.chunks.push(bytes);
           t.size += bytes.length;
+          if (t.feed) {
+            t.feed.queue.push(bytes);
+            KVTracks.pump(t);
+          } else {
+            t.chunks.push(bytes);
+          }
           KVTracks.tell(t);
         };
         const whole = function() {
           if (!current()) return;
           f.state = 3;
           f.controller = null;
+          if (t.feed) {
+            t.feed.whole = true;
+            KVTracks.pump(t);
+          }
           KVTracks.tell(t);
         };
         if (!response.body || !response.body.getReader) {
@@ -94,13 +117,35 @@ mergeInto(LibraryManager.library, {
       if (f) f.controller = null;
     },
 
-    // The whole file, played from its beginning by a player of its own.
-    makePlayer: function(t) {
+    // The file played by a player of its own, from its beginning or the place a player before it
+    // held: streamed, fed what has come and then the rest as it comes, or of the whole file.
+    makePlayer: function(t, streamed) {
       const audio = document.createElement('audio');
       audio.preload = 'auto';
       audio.dataset.track = t.path;
-      t.url = URL.createObjectURL(new Blob(t.chunks, {type: 'audio/mpeg'}));
-      t.chunks = []; // the player's now
+      if (streamed) {
+        const feed = {source: new MediaSource(), buffer: null, queue: t.chunks, ended: false,
+                      whole: !!t.fetch && t.fetch.state === 3};
+        feed.opened = function() {
+          if (t.feed !== feed) return;
+          try {
+            feed.buffer = feed.source.addSourceBuffer('audio/mpeg');
+          } catch (e) { // the browser said it streams MP3, and does not: the program judges
+            t.error = {code: 4, message: 'the stream was refused: ' + (e && e.message ? e.message : e), at: 0};
+            KVTracks.tell(t);
+            return;
+          }
+          feed.buffer.addEventListener('updateend', feed.pumped);
+          KVTracks.pump(t);
+        };
+        feed.pumped = function() { if (t.feed === feed) KVTracks.pump(t); };
+        feed.source.addEventListener('sourceopen', feed.opened);
+        t.feed = feed;
+        t.url = URL.createObjectURL(feed.source);
+      } else {
+        t.url = URL.createObjectURL(new Blob(t.chunks, {type: 'audio/mpeg'}));
+      }
+      t.chunks = []; // the player's now: the program has checked what it needed of them
       t.on = {
         ended: function() { t.ended = true; t.wanted = false; },
         error: function() {
@@ -115,11 +160,42 @@ mergeInto(LibraryManager.library, {
         },
       };
       Object.keys(t.on).forEach(function(name) { audio.addEventListener(name, t.on[name]); });
+      const place = t.resumeAt;
+      t.resumeAt = 0;
+      if (place > 0) {
+        audio.addEventListener('loadedmetadata', function() {
+          if (t.audio === audio) audio.currentTime = place;
+        }, {once: true});
+      }
       audio.src = t.url;
       t.audio = audio;
-      t.revived = {from: 0, at: performance.now()};
+      t.revived = {from: place, at: performance.now()};
       document.body.appendChild(audio);
       KVAudio.whenGesture(KVTracks.released);
+    },
+
+    // Hands a streamed player its next chunk once it has taken the one before (a chunk taken is
+    // the player's alone), and tells it the file has ended once all have gone.
+    pump: function(t) {
+      const feed = t.feed;
+      if (!feed || !feed.buffer || feed.buffer.updating || feed.source.readyState !== 'open') return;
+      if (feed.queue.length > 0) {
+        try {
+          feed.buffer.appendBuffer(feed.queue.shift());
+        } catch (e) { // bytes it cannot take: the element tells its error
+          feed.queue = [];
+        }
+      } else if (feed.whole && !feed.ended) {
+        feed.ended = true;
+        try { feed.source.endOfStream(); } catch (e) {}
+      }
+    },
+
+    // A streamed player let go of, to be made again from a fresh fetch's bytes at the place given.
+    remake: function(t, place) {
+      KVTracks.dropPlayer(t);
+      t.error = null;
+      t.resumeAt = place || 0;
     },
 
     // Plays the track's player (callers leave a track that holds its place for the output alone).
@@ -152,6 +228,19 @@ mergeInto(LibraryManager.library, {
       KVTracks.stopFetch(t);
       t.chunks = [];
       t.size = 0;
+      KVTracks.dropPlayer(t);
+    },
+
+    // Lets go of the track's player, its source (a MediaSource with its buffer and queue too) and
+    // its listeners.
+    dropPlayer: function(t) {
+      const feed = t.feed;
+      if (feed) {
+        feed.queue = [];
+        feed.source.removeEventListener('sourceopen', feed.opened);
+        if (feed.buffer) feed.buffer.removeEventListener('updateend', feed.pumped);
+        t.feed = null;
+      }
       const audio = t.audio;
       if (audio) {
         Object.keys(t.on).forEach(function(name) { audio.removeEventListener(name, t.on[name]); });
@@ -161,6 +250,7 @@ mergeInto(LibraryManager.library, {
         audio.load();
         audio.remove();
       }
+      // The element's load() above detached a MediaSource, which let go of its buffer.
       if (t.url) URL.revokeObjectURL(t.url);
       t.audio = null;
       t.url = null;
@@ -174,9 +264,9 @@ mergeInto(LibraryManager.library, {
   kolvain_web_track_open: function(url) {
     if (typeof Audio === 'undefined' || typeof fetch !== 'function') return 0;
     const id = KVTracks.next++;
-    const t = {id: id, path: UTF8ToString(url), fetch: null, chunks: [], size: 0, url: null, audio: null, on: null,
-               wanted: false, ended: false, blocked: false, released: false, refused: false, played: false,
-               error: null, held: null, revived: null, told: false};
+    const t = {id: id, path: UTF8ToString(url), fetch: null, chunks: [], size: 0, url: null, audio: null, feed: null,
+               on: null, wanted: false, ended: false, blocked: false, released: false, refused: false, played: false,
+               error: null, held: null, revived: null, resumeAt: 0, told: false};
     KVTracks.tracks.set(id, t);
     KVAudio.watchForReturn();
     KVTracks.fetch(t);
@@ -207,6 +297,9 @@ mergeInto(LibraryManager.library, {
     // error: a browser under load tells a lost output half a second into a try.
     HEAP32[(fields >> 2) + 6] = audio && since && !t.error && !audio.paused && audio.currentTime - since.from >= 0.75 ? 1 : 0;
     HEAP32[(fields >> 2) + 7] = audio && !audio.paused ? 1 : 0;
+    HEAP32[(fields >> 2) + 8] = Math.min(t.size, 0x7FFFFFFF);
+    HEAP32[(fields >> 2) + 9] = KVTracks.canStream() ? 1 : 0;
+    HEAP32[(fields >> 2) + 10] = t.feed ? 1 : 0;
     return 1;
   },
 
@@ -240,10 +333,10 @@ mergeInto(LibraryManager.library, {
   },
 
   kolvain_web_track_ready__deps: ['$KVTracks'],
-  kolvain_web_track_ready: function(id) {
+  kolvain_web_track_ready: function(id, streamed) {
     const t = KVTracks.tracks.get(id);
     if (!t || t.audio || t.refused || t.released) return;
-    KVTracks.makePlayer(t);
+    KVTracks.makePlayer(t, streamed !== 0 && KVTracks.canStream());
     if (t.wanted && KVTracks.stream === id) KVTracks.start(t);
   },
 
@@ -270,6 +363,10 @@ mergeInto(LibraryManager.library, {
     if (!t || !t.audio || t.held === null) return;
     const audio = t.audio;
     const place = t.held;
+    if (t.feed) { // a load() would detach its MediaSource: made anew from the file fetched again
+      if (!t.refused && !t.released) KVTracks.fetch(t);
+      return;
+    }
     t.error = null;
     t.revived = {from: place, at: performance.now()};
     audio.load();

@@ -62,15 +62,20 @@ void kolvain_web_track_fetch(int track) noexcept;
 // answer, 2 arriving, 3 whole, 4 refused, 5 failed), [1] the server's status when refused, [2] 1
 // when it failed with the browser offline, [3] 1 once it has a player, [4] 1 once that has played,
 // [5] the player's error code (0 none) since it was made or tried again, [6] 1 when it has played
-// on for three quarters of a second since then, with no error, [7] 1 while its player plays. 0 for
-// no such track. Reading it takes the news: the next is queued anew.
+// on for three quarters of a second since then, with no error, [7] 1 while its player plays, [8]
+// the bytes that have come of this fetch (at most 2^31 - 1), [9] 1 where the page can feed a
+// player as they come, [10] 1 when its player is fed so. 0 for no such track. Reading it takes the
+// news: the next is queued anew.
 int kolvain_web_track_news(int track, int* fields) noexcept;
 // Texts of the news, by which: 0 the server's status text, 1 the player's error message.
 void kolvain_web_track_text(int track, int which, char* text, int size) noexcept;
 // Copies up to size bytes of what has come of the file from offset to bytes: how many there were.
+// Only until the track has a player fed as the bytes come: the page keeps no copy of those.
 int kolvain_web_track_read(int track, double offset, std::uint8_t* bytes, int size) noexcept;
-// Makes the player of the whole file, once the program has found it an MP3; it plays if played.
-void kolvain_web_track_ready(int track) noexcept;
+// Makes the track's player, once the program has found its file an MP3; it plays if played:
+// streamed, fed what has come and the rest as it comes, else of the whole file. A player fed so
+// is made anew (at its place) by a fetch afresh or a try of the output, from the bytes that come.
+void kolvain_web_track_ready(int track, int streamed) noexcept;
 // The file is no track: the page lets go of its fetch, bytes and player; mode 0 from now.
 void kolvain_web_track_refuse(int track) noexcept;
 // The output is away: the player holds the place where its error found it, until unheld.

@@ -161,6 +161,36 @@ TEST(FetchAnswer, OnlyNotFoundAndGoneMeanTheFileIsMissing)
         EXPECT_FALSE(FileMissing(status)) << status;
 }
 
+struct PlayerChoice {
+    const char* what;
+    bool foundMp3;
+    bool whole;
+    std::uint64_t arrived;
+    bool canStream;
+    TrackPlayer player;
+};
+
+class PlayerRule : public ::testing::TestWithParam<PlayerChoice> {};
+
+TEST_P(PlayerRule, StreamsOnceAnMp3HasComeFarEnoughWhereThePageCanElseWaitsForTheWholeFile)
+{
+    const PlayerChoice& c = GetParam();
+    EXPECT_EQ(PlayerFor(c.foundMp3, c.whole, c.arrived, c.canStream), c.player);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Players, PlayerRule,
+    ::testing::Values(PlayerChoice{"unchecked_far_along", false, false, 500000, true, TrackPlayer::None},
+                      PlayerChoice{"unchecked_whole", false, true, 500000, true, TrackPlayer::None},
+                      PlayerChoice{"mp3_just_short", true, false, StreamAfterBytes - 1, true, TrackPlayer::None},
+                      PlayerChoice{"mp3_enough", true, false, StreamAfterBytes, true, TrackPlayer::Streamed},
+                      PlayerChoice{"mp3_far_along", true, false, 500000, true, TrackPlayer::Streamed},
+                      PlayerChoice{"mp3_far_along_no_stream", true, false, 500000, false, TrackPlayer::None},
+                      PlayerChoice{"mp3_whole_small", true, true, 100, true, TrackPlayer::Whole},
+                      PlayerChoice{"mp3_whole_at_once", true, true, 500000, true, TrackPlayer::Whole},
+                      PlayerChoice{"mp3_whole_no_stream", true, true, 500000, false, TrackPlayer::Whole}),
+    [](const ::testing::TestParamInfo<PlayerChoice>& named) { return std::string(named.param.what); });
+
 struct PlayerError {
     const char* what;
     bool foundMp3;
