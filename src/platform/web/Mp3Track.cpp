@@ -135,7 +135,7 @@ public:
                 streamingFailed = true;
                 failed_ = false;
                 fetching_ = true;
-                kolvain_web_track_fetch(id_);
+                kolvain_web_track_unstream(id_);
                 return false;
             }
             if (!output)

@@ -12,7 +12,7 @@ mergeInto(LibraryManager.library, {
   $KVTracks__deps: ['$KVAudio', '$KVEvents', '$KVWindows'],
   $KVTracks: {
     // number -> {id, path, fetch, chunks, size, url, audio, feed, on, wanted, ended, blocked, released,
-    //            refused, played, error, held, revived, resumeAt, told}
+    //            refused, played, error, held, revived, told}
     // chunks: what has come and no player has taken yet (the program's MP3 check reads them);
     // feed: a streamed player's MediaSource, its SourceBuffer and the chunks queued for it.
     tracks: null,
@@ -37,10 +37,10 @@ mergeInto(LibraryManager.library, {
 
     // Fetches the file anew, forgetting what came before. What becomes of the fetch is recorded in
     // t.fetch: state 1 waiting for the answer, 2 arriving, 3 whole, 4 refused (status), 5 failed.
-    // A streamed player cannot take a fresh fetch's bytes: it is made anew from them, at its place.
+    // A streamed player takes a fresh fetch's bytes from their start, fed anew at its place.
     fetch: function(t) {
       KVTracks.stopFetch(t);
-      if (t.feed) KVTracks.remake(t, t.held !== null ? t.held : t.ended ? 0 : t.audio.currentTime);
+      if (t.feed) KVTracks.feed(t, [], t.held !== null ? t.held : t.ended ? 0 : t.audio.currentTime);
       const controller = typeof AbortController === 'function' ? new AbortController() : null;
       const f = {state: 1, status: 0, statusText: '', offline: false, controller: controller};
       t.fetch = f;
@@ -86,6 +86,7 @@ mergeInto(LibraryManager.library, {
             t.feed.whole = true;
             KVTracks.pump(t);
           }
+          if (t.rewhole && t.audio) KVTracks.rewhole(t);
           KVTracks.tell(t);
         };
         if (!response.body || !response.body.getReader) {
@@ -117,35 +118,12 @@ mergeInto(LibraryManager.library, {
       if (f) f.controller = null;
     },
 
-    // The file played by a player of its own, from its beginning or the place a player before it
-    // held: streamed, fed what has come and then the rest as it comes, or of the whole file.
+    // The file played from its beginning by a player of its own: streamed, fed what has come and
+    // then the rest as it comes, or of the whole file.
     makePlayer: function(t, streamed) {
       const audio = document.createElement('audio');
       audio.preload = 'auto';
       audio.dataset.track = t.path;
-      if (streamed) {
-        const feed = {source: new MediaSource(), buffer: null, queue: t.chunks, ended: false,
-                      whole: !!t.fetch && t.fetch.state === 3};
-        feed.opened = function() {
-          if (t.feed !== feed) return;
-          try {
-            feed.buffer = feed.source.addSourceBuffer('audio/mpeg');
-          } catch (e) { // the browser said it streams MP3, and does not: the program judges
-            t.error = {code: 4, message: 'the stream was refused: ' + (e && e.message ? e.message : e), at: 0};
-            KVTracks.tell(t);
-            return;
-          }
-          feed.buffer.addEventListener('updateend', feed.pumped);
-          KVTracks.pump(t);
-        };
-        feed.pumped = function() { if (t.feed === feed) KVTracks.pump(t); };
-        feed.source.addEventListener('sourceopen', feed.opened);
-        t.feed = feed;
-        t.url = URL.createObjectURL(feed.source);
-      } else {
-        t.url = URL.createObjectURL(new Blob(t.chunks, {type: 'audio/mpeg'}));
-      }
-      t.chunks = []; // the player's now: the program has checked what it needed of them
       t.on = {
         ended: function() { t.ended = true; t.wanted = false; },
         error: function() {
@@ -160,18 +138,91 @@ mergeInto(LibraryManager.library, {
         },
       };
       Object.keys(t.on).forEach(function(name) { audio.addEventListener(name, t.on[name]); });
-      const place = t.resumeAt;
-      t.resumeAt = 0;
-      if (place > 0) {
-        audio.addEventListener('loadedmetadata', function() {
-          if (t.audio === audio) audio.currentTime = place;
-        }, {once: true});
-      }
-      audio.src = t.url;
       t.audio = audio;
-      t.revived = {from: place, at: performance.now()};
+      t.revived = {from: 0, at: performance.now()};
+      if (streamed) {
+        KVTracks.feed(t, t.chunks, 0);
+      } else {
+        t.url = URL.createObjectURL(new Blob(t.chunks, {type: 'audio/mpeg'}));
+        audio.src = t.url;
+      }
+      t.chunks = []; // the player's now: the program has checked what it needed of them
       document.body.appendChild(audio);
       KVAudio.whenGesture(KVTracks.released);
+    },
+
+    // Gives the track's player a MediaSource of its own fed `queue` (chunks of the file from its
+    // start) and then each chunk as it comes, its SourceBuffer taking one after the other. A
+    // player fed before is fed anew from its start (a fresh fetch's bytes, the source before let
+    // go of), at `place`: in the same element, as a player tried again after its output's error
+    // must be (a new element may play into a stand-in output the browser made meanwhile).
+    feed: function(t, queue, place) {
+      const audio = t.audio;
+      const before = t.url;
+      KVTracks.unfeed(t);
+      // Fed anew, the file comes again from its start: whole only once that fetch is.
+      const feed = {source: new MediaSource(), buffer: null, queue: queue, ended: false, loaded: false,
+                    whole: before === null && !!t.fetch && t.fetch.state === 3};
+      feed.opened = function() {
+        if (t.feed !== feed) return;
+        try {
+          feed.buffer = feed.source.addSourceBuffer('audio/mpeg');
+        } catch (e) { // the browser said it streams MP3, and does not: the program judges
+          t.error = {code: 4, message: 'the stream was refused: ' + (e && e.message ? e.message : e), at: 0};
+          KVTracks.tell(t);
+          return;
+        }
+        feed.buffer.addEventListener('updateend', feed.pumped);
+        KVTracks.pump(t);
+      };
+      feed.pumped = function() { if (t.feed === feed) KVTracks.pump(t); };
+      feed.source.addEventListener('sourceopen', feed.opened);
+      t.feed = feed;
+      t.url = URL.createObjectURL(feed.source);
+      if (before !== null) { // fed anew: at its place, and playing if played (a new source pauses it)
+        t.error = null;
+        t.revived = {from: place, at: performance.now()};
+        audio.addEventListener('loadedmetadata', function() {
+          if (t.feed !== feed) return;
+          feed.loaded = true;
+          if (place > 0) audio.currentTime = place;
+          if (t.wanted && KVTracks.stream === t.id && !t.released) KVTracks.start(t);
+        }, {once: true});
+      } else {
+        audio.addEventListener('loadedmetadata', function() { feed.loaded = true; }, {once: true});
+      }
+      audio.src = t.url; // detaches the source before, which lets go of its buffer
+      if (before !== null) URL.revokeObjectURL(before);
+    },
+
+    // A streamed player given its whole file, fetched again, at the place it held, as a whole
+    // file's player tried again after its output's error is.
+    rewhole: function(t) {
+      const audio = t.audio;
+      const place = t.rewhole.place;
+      const before = t.url;
+      t.rewhole = null;
+      t.url = URL.createObjectURL(new Blob(t.chunks, {type: 'audio/mpeg'}));
+      t.chunks = [];
+      t.error = null;
+      t.revived = {from: place, at: performance.now()};
+      audio.addEventListener('loadedmetadata', function() {
+        if (t.audio !== audio) return;
+        audio.currentTime = place;
+        if (t.wanted && KVTracks.stream === t.id && !t.released) KVTracks.start(t);
+      }, {once: true});
+      audio.src = t.url;
+      if (before) URL.revokeObjectURL(before);
+    },
+
+    // Lets go of the track's MediaSource, its SourceBuffer's listener and the chunks queued for it.
+    unfeed: function(t) {
+      const feed = t.feed;
+      if (!feed) return;
+      feed.queue = [];
+      feed.source.removeEventListener('sourceopen', feed.opened);
+      if (feed.buffer) feed.buffer.removeEventListener('updateend', feed.pumped);
+      t.feed = null;
     },
 
     // Hands a streamed player its next chunk once it has taken the one before (a chunk taken is
@@ -189,13 +240,6 @@ mergeInto(LibraryManager.library, {
         feed.ended = true;
         try { feed.source.endOfStream(); } catch (e) {}
       }
-    },
-
-    // A streamed player let go of, to be made again from a fresh fetch's bytes at the place given.
-    remake: function(t, place) {
-      KVTracks.dropPlayer(t);
-      t.error = null;
-      t.resumeAt = place || 0;
     },
 
     // Plays the track's player (callers leave a track that holds its place for the output alone).
@@ -234,13 +278,8 @@ mergeInto(LibraryManager.library, {
     // Lets go of the track's player, its source (a MediaSource with its buffer and queue too) and
     // its listeners.
     dropPlayer: function(t) {
-      const feed = t.feed;
-      if (feed) {
-        feed.queue = [];
-        feed.source.removeEventListener('sourceopen', feed.opened);
-        if (feed.buffer) feed.buffer.removeEventListener('updateend', feed.pumped);
-        t.feed = null;
-      }
+      KVTracks.unfeed(t);
+      t.rewhole = null;
       const audio = t.audio;
       if (audio) {
         Object.keys(t.on).forEach(function(name) { audio.removeEventListener(name, t.on[name]); });
@@ -266,7 +305,7 @@ mergeInto(LibraryManager.library, {
     const id = KVTracks.next++;
     const t = {id: id, path: UTF8ToString(url), fetch: null, chunks: [], size: 0, url: null, audio: null, feed: null,
                on: null, wanted: false, ended: false, blocked: false, released: false, refused: false, played: false,
-               error: null, held: null, revived: null, resumeAt: 0, told: false};
+               error: null, held: null, revived: null, rewhole: null, told: false};
     KVTracks.tracks.set(id, t);
     KVAudio.watchForReturn();
     KVTracks.fetch(t);
@@ -277,6 +316,15 @@ mergeInto(LibraryManager.library, {
   kolvain_web_track_fetch: function(id) {
     const t = KVTracks.tracks.get(id);
     if (t && !t.refused && !t.released) KVTracks.fetch(t);
+  },
+
+  kolvain_web_track_unstream__deps: ['$KVTracks'],
+  kolvain_web_track_unstream: function(id) {
+    const t = KVTracks.tracks.get(id);
+    if (!t || t.refused || t.released) return;
+    KVTracks.dropPlayer(t);
+    t.error = null;
+    KVTracks.fetch(t);
   },
 
   kolvain_web_track_news__deps: ['$KVTracks'],
@@ -363,8 +411,16 @@ mergeInto(LibraryManager.library, {
     if (!t || !t.audio || t.held === null) return;
     const audio = t.audio;
     const place = t.held;
-    if (t.feed) { // a load() would detach its MediaSource: made anew from the file fetched again
-      if (!t.refused && !t.released) KVTracks.fetch(t);
+    if (t.rewhole) return; // the whole file is on its way
+    if (t.feed) {
+      // A load() would detach its MediaSource, and a new one plays into whatever output the
+      // browser has meanwhile (Chromium's stand-in, which never fails): the same element is
+      // given the whole file, fetched again, and tried as a whole file's player is.
+      if (t.refused || t.released) return;
+      KVTracks.unfeed(t);
+      KVTracks.stopFetch(t);
+      t.rewhole = {place: place};
+      KVTracks.fetch(t);
       return;
     }
     t.error = null;

@@ -74,8 +74,10 @@ void kolvain_web_track_text(int track, int which, char* text, int size) noexcept
 int kolvain_web_track_read(int track, double offset, std::uint8_t* bytes, int size) noexcept;
 // Makes the track's player, once the program has found its file an MP3; it plays if played:
 // streamed, fed what has come and the rest as it comes, else of the whole file. A player fed so
-// is made anew (at its place) by a fetch afresh or a try of the output, from the bytes that come.
+// is fed anew (at its place, in the same element) by a fetch afresh or a try of the output.
 void kolvain_web_track_ready(int track, int streamed) noexcept;
+// Lets go of the track's player and fetches its file afresh, for a player the program makes anew.
+void kolvain_web_track_unstream(int track) noexcept;
 // The file is no track: the page lets go of its fetch, bytes and player; mode 0 from now.
 void kolvain_web_track_refuse(int track) noexcept;
 // The output is away: the player holds the place where its error found it, until unheld.
