@@ -122,6 +122,10 @@ public:
                     waitingFor_.clear();
                     kolvain_web_track_ready(id_, player == TrackPlayer::Streamed ? 1 : 0);
                 }
+            } else if (news.streamed && news.fetch == News::Fetch::Whole) {
+                // The whole file's player takes over from the stream, at its place: a stream
+                // whose output fails can leave the page's players on a stand-in output for good.
+                kolvain_web_track_ready(id_, 0);
             }
             break;
         case News::Fetch::None:

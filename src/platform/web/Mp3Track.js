@@ -70,11 +70,10 @@ mergeInto(LibraryManager.library, {
         f.state = 2;
         const arrived = function(bytes) {
           t.size += bytes.length;
+          t.chunks.push(bytes);
           if (t.feed) {
             t.feed.queue.push(bytes);
             KVTracks.pump(t);
-          } else {
-            t.chunks.push(bytes);
           }
           KVTracks.tell(t);
         };
@@ -86,7 +85,6 @@ mergeInto(LibraryManager.library, {
             t.feed.whole = true;
             KVTracks.pump(t);
           }
-          if (t.rewhole && t.audio) KVTracks.rewhole(t);
           KVTracks.tell(t);
         };
         if (!response.body || !response.body.getReader) {
@@ -141,12 +139,13 @@ mergeInto(LibraryManager.library, {
       t.audio = audio;
       t.revived = {from: 0, at: performance.now()};
       if (streamed) {
-        KVTracks.feed(t, t.chunks, 0);
+        // The chunks stay for the whole file's player that takes over (handOver).
+        KVTracks.feed(t, t.chunks.slice(), 0);
       } else {
         t.url = URL.createObjectURL(new Blob(t.chunks, {type: 'audio/mpeg'}));
         audio.src = t.url;
+        t.chunks = []; // the player's now
       }
-      t.chunks = []; // the player's now: the program has checked what it needed of them
       document.body.appendChild(audio);
       KVAudio.whenGesture(KVTracks.released);
     },
@@ -195,24 +194,23 @@ mergeInto(LibraryManager.library, {
       if (before !== null) URL.revokeObjectURL(before);
     },
 
-    // A streamed player given its whole file, fetched again, at the place it held, as a whole
-    // file's player tried again after its output's error is.
-    rewhole: function(t) {
+    // The whole file there, a streamed player hands over to a player of the whole file, at its
+    // place, playing if it played, and goes with its MediaSource: in Chromium a player fed
+    // through one that meets its output's error leaves every later player of the page on a
+    // stand-in output that never fails, so that the output's return is never found.
+    handOver: function(t) {
+      const place = t.ended ? 0 : t.audio.currentTime;
+      const playing = !t.audio.paused;
+      KVTracks.dropPlayer(t);
+      KVTracks.makePlayer(t, false);
       const audio = t.audio;
-      const place = t.rewhole.place;
-      const before = t.url;
-      t.rewhole = null;
-      t.url = URL.createObjectURL(new Blob(t.chunks, {type: 'audio/mpeg'}));
-      t.chunks = [];
-      t.error = null;
       t.revived = {from: place, at: performance.now()};
-      audio.addEventListener('loadedmetadata', function() {
-        if (t.audio !== audio) return;
-        audio.currentTime = place;
-        if (t.wanted && KVTracks.stream === t.id && !t.released) KVTracks.start(t);
-      }, {once: true});
-      audio.src = t.url;
-      if (before) URL.revokeObjectURL(before);
+      if (place > 0) {
+        audio.addEventListener('loadedmetadata', function() {
+          if (t.audio === audio) audio.currentTime = place;
+        }, {once: true});
+      }
+      if (playing || (t.wanted && KVTracks.stream === t.id && t.held === null)) KVTracks.start(t);
     },
 
     // Lets go of the track's MediaSource, its SourceBuffer's listener and the chunks queued for it.
@@ -279,7 +277,6 @@ mergeInto(LibraryManager.library, {
     // its listeners.
     dropPlayer: function(t) {
       KVTracks.unfeed(t);
-      t.rewhole = null;
       const audio = t.audio;
       if (audio) {
         Object.keys(t.on).forEach(function(name) { audio.removeEventListener(name, t.on[name]); });
@@ -305,7 +302,7 @@ mergeInto(LibraryManager.library, {
     const id = KVTracks.next++;
     const t = {id: id, path: UTF8ToString(url), fetch: null, chunks: [], size: 0, url: null, audio: null, feed: null,
                on: null, wanted: false, ended: false, blocked: false, released: false, refused: false, played: false,
-               error: null, held: null, revived: null, rewhole: null, told: false};
+               error: null, held: null, revived: null, told: false};
     KVTracks.tracks.set(id, t);
     KVAudio.watchForReturn();
     KVTracks.fetch(t);
@@ -383,7 +380,11 @@ mergeInto(LibraryManager.library, {
   kolvain_web_track_ready__deps: ['$KVTracks'],
   kolvain_web_track_ready: function(id, streamed) {
     const t = KVTracks.tracks.get(id);
-    if (!t || t.audio || t.refused || t.released) return;
+    if (!t || t.refused || t.released) return;
+    if (t.audio) {
+      if (t.feed && streamed === 0 && t.fetch && t.fetch.state === 3) KVTracks.handOver(t);
+      return;
+    }
     KVTracks.makePlayer(t, streamed !== 0 && KVTracks.canStream());
     if (t.wanted && KVTracks.stream === id) KVTracks.start(t);
   },
@@ -411,16 +412,9 @@ mergeInto(LibraryManager.library, {
     if (!t || !t.audio || t.held === null) return;
     const audio = t.audio;
     const place = t.held;
-    if (t.rewhole) return; // the whole file is on its way
-    if (t.feed) {
-      // A load() would detach its MediaSource, and a new one plays into whatever output the
-      // browser has meanwhile (Chromium's stand-in, which never fails): the same element is
-      // given the whole file, fetched again, and tried as a whole file's player is.
-      if (t.refused || t.released) return;
-      KVTracks.unfeed(t);
-      KVTracks.stopFetch(t);
-      t.rewhole = {place: place};
-      KVTracks.fetch(t);
+    if (t.feed) { // a load() would detach its MediaSource: fed anew from the file fetched again,
+      // unless the last try is still loading
+      if ((t.feed.loaded || t.error) && !t.refused && !t.released) KVTracks.fetch(t);
       return;
     }
     t.error = null;

@@ -70,11 +70,11 @@ int kolvain_web_track_news(int track, int* fields) noexcept;
 // Texts of the news, by which: 0 the server's status text, 1 the player's error message.
 void kolvain_web_track_text(int track, int which, char* text, int size) noexcept;
 // Copies up to size bytes of what has come of the file from offset to bytes: how many there were.
-// Only until the track has a player fed as the bytes come: the page keeps no copy of those.
 int kolvain_web_track_read(int track, double offset, std::uint8_t* bytes, int size) noexcept;
 // Makes the track's player, once the program has found its file an MP3; it plays if played:
 // streamed, fed what has come and the rest as it comes, else of the whole file. A player fed so
-// is fed anew (at its place, in the same element) by a fetch afresh or a try of the output.
+// is fed anew (at its place, in the same element) by a fetch afresh or a try of the output, and
+// asked for the whole file once that has come, hands over to a player of it at its place.
 void kolvain_web_track_ready(int track, int streamed) noexcept;
 // Lets go of the track's player and fetches its file afresh, for a player the program makes anew.
 void kolvain_web_track_unstream(int track) noexcept;
