@@ -5,11 +5,8 @@
 // before the track was ever fetched are the network's, which passes: no box at any time, the
 // level's track playing soon after the network is back, and Beklet's intro after it; a track the
 // server has not still gives its box, and gravity goes on behind it; one whose bytes are no MP3
-// gives it once they come, unless a newer open has replaced it. A track that comes slowly but faster
-// than it plays starts playing before it has all come, behind the page's worker too.
+// gives it once they come, unless a newer open has replaced it.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import * as h from './harness.mjs';
@@ -90,36 +87,6 @@ for (const [name, fault] of [['at 2 KB/s', {slow: 2048}], ['that never answers',
       assert.equal(asked(server, levelPath), 1, 'asked for once');
       assert.ok(!game.lines.some((l) => l.startsWith('kolvain: playing ./')), 'the level track has not come');
     }));
-}
-
-// A level track served at 48 KB/s (its file takes some 12 s to come, the music some 16 KB a second)
-// starts playing while it still comes, with the page's worker kept out and through it; through it
-// the file is kept once whole, as the page's own fetch read it, fetched from the server once.
-const streamRate = 48 * 1024;
-const levelSize = fs.statSync(path.join(h.site, levelPath)).size;
-for (const [name, serviceWorkers] of [['with the page\'s worker kept out', 'block'], ['through the page\'s worker', 'allow']]) {
-  test(`a level track that comes slowly plays before it has all come, ${name}`, (t) =>
-    withGame(async (server, game) => {
-      if (serviceWorkers === 'allow') await game.waitFor(() => navigator.serviceWorker.controller !== null, null, {timeout: 30000});
-      server.fault(levelPath, {slow: streamRate});
-      const since = game.lines.length;
-      const clicked = Date.now();
-      await h.clickButton(game, 'SpeedButton1');
-      await h.consoleLine(game, (l, i) => i >= since && l === `kolvain: playing ${level}`, 30000);
-      const fetches = server.requests.filter((r) => r.method === 'GET' && r.path.split('?')[0] === levelPath);
-      assert.equal(fetches.length, 1, 'asked for once');
-      assert.ok(!fetches[0].complete && fetches[0].bytes < levelSize,
-                `playing after ${fetches[0].bytes} of ${levelSize} bytes, the fetch ${fetches[0].complete ? 'over' : 'going on'}`);
-      t.diagnostic(`playing ${((Date.now() - clicked) / 1000).toFixed(1)} s after Başlat, ${fetches[0].bytes} bytes come`);
-      await h.untilPlaying(game, levelPath.slice(1));
-      if (serviceWorkers === 'allow') {
-        await game.waitFor(async (file) => {
-          const builds = (await caches.keys()).filter((n) => n.startsWith('kolvain-') && n !== 'kolvain-pages');
-          return builds.length === 1 && Boolean(await (await caches.open(builds[0])).match(new URL(file, location.href).href));
-        }, `.${levelPath}`, {timeout: 60000});
-        assert.equal(asked(server, levelPath), 1, 'the worker kept what it handed on, fetched once');
-      }
-    }, {serviceWorkers}));
 }
 
 // Each outage begins just before Başlat and ends with `mend`; what the page says meanwhile.

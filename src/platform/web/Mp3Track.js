@@ -195,22 +195,26 @@ mergeInto(LibraryManager.library, {
     },
 
     // The whole file there, a streamed player hands over to a player of the whole file, at its
-    // place, playing if it played, and goes with its MediaSource: in Chromium a player fed
-    // through one that meets its output's error leaves every later player of the page on a
-    // stand-in output that never fails, so that the output's return is never found.
+    // place, playing if it played, its MediaSource let go of: in Chromium a player fed through
+    // one that meets its output's error leaves every later player of the page on a stand-in
+    // output that never fails, so that the output's return is never found. In the same element,
+    // which a browser that holds sound back till a gesture has let play already.
     handOver: function(t) {
-      const place = t.ended ? 0 : t.audio.currentTime;
-      const playing = !t.audio.paused;
-      KVTracks.dropPlayer(t);
-      KVTracks.makePlayer(t, false);
       const audio = t.audio;
+      const place = t.ended ? 0 : audio.currentTime;
+      const playing = !audio.paused;
+      const before = t.url;
+      KVTracks.unfeed(t);
+      t.url = URL.createObjectURL(new Blob(t.chunks, {type: 'audio/mpeg'}));
+      t.chunks = []; // the player's now
       t.revived = {from: place, at: performance.now()};
-      if (place > 0) {
-        audio.addEventListener('loadedmetadata', function() {
-          if (t.audio === audio) audio.currentTime = place;
-        }, {once: true});
-      }
-      if (playing || (t.wanted && KVTracks.stream === t.id && t.held === null)) KVTracks.start(t);
+      audio.addEventListener('loadedmetadata', function() {
+        if (t.audio !== audio) return;
+        if (place > 0) audio.currentTime = place;
+        if (playing || (t.wanted && KVTracks.stream === t.id && t.held === null && !t.released)) KVTracks.start(t);
+      }, {once: true});
+      audio.src = t.url; // detaches the MediaSource, which lets go of its buffer
+      URL.revokeObjectURL(before);
     },
 
     // Lets go of the track's MediaSource, its SourceBuffer's listener and the chunks queued for it.
