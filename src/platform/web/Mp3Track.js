@@ -13,8 +13,9 @@ mergeInto(LibraryManager.library, {
   $KVTracks: {
     // number -> {id, path, fetch, chunks, size, url, audio, feed, on, wanted, ended, blocked, released,
     //            refused, played, error, held, revived, told}
-    // chunks: what has come and no player has taken yet (the program's MP3 check reads them);
-    // feed: a streamed player's MediaSource, its SourceBuffer and the chunks queued for it.
+    // chunks: what has come of the file, for the MP3 check and the whole file's player (a streamed
+    // one's too, which hands over to it once the file is whole); feed: a streamed player's
+    // MediaSource, its SourceBuffer and the chunks queued for it.
     tracks: null,
     next: 1,
     stream: 0,
@@ -40,7 +41,10 @@ mergeInto(LibraryManager.library, {
     // A streamed player takes a fresh fetch's bytes from their start, fed anew at its place.
     fetch: function(t) {
       KVTracks.stopFetch(t);
-      if (t.feed) KVTracks.feed(t, [], t.held !== null ? t.held : t.ended ? 0 : t.audio.currentTime);
+      if (t.feed) {
+        const f = t.feed; // one fed anew that has not loaded yet still stands at the place it was given
+        KVTracks.feed(t, [], t.held !== null ? t.held : t.ended ? 0 : f.loaded ? t.audio.currentTime : f.place);
+      }
       const controller = typeof AbortController === 'function' ? new AbortController() : null;
       const f = {state: 1, status: 0, statusText: '', offline: false, controller: controller};
       t.fetch = f;
@@ -153,14 +157,15 @@ mergeInto(LibraryManager.library, {
     // Gives the track's player a MediaSource of its own fed `queue` (chunks of the file from its
     // start) and then each chunk as it comes, its SourceBuffer taking one after the other. A
     // player fed before is fed anew from its start (a fresh fetch's bytes, the source before let
-    // go of), at `place`: in the same element, as a player tried again after its output's error
-    // must be (a new element may play into a stand-in output the browser made meanwhile).
+    // go of), at `place`, in the same element (which a browser that holds sound back till a
+    // gesture has let play already). In Chromium one fed anew after its output's error plays
+    // into a stand-in output and never finds the output's return (see handOver).
     feed: function(t, queue, place) {
       const audio = t.audio;
       const before = t.url;
       KVTracks.unfeed(t);
       // Fed anew, the file comes again from its start: whole only once that fetch is.
-      const feed = {source: new MediaSource(), buffer: null, queue: queue, ended: false, loaded: false,
+      const feed = {source: new MediaSource(), buffer: null, queue: queue, ended: false, loaded: false, place: place,
                     whole: before === null && !!t.fetch && t.fetch.state === 3};
       feed.opened = function() {
         if (t.feed !== feed) return;
