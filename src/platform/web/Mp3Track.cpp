@@ -35,6 +35,8 @@ struct News {
     std::uint64_t arrived = 0;
     bool canStream = false;
     bool streamed = false;
+    std::uint64_t size = 0;
+    std::uint64_t elapsedMs = 0;
 };
 
 // Once a streamed player has failed on a file found an MP3 before it ever played (an engine that
@@ -116,7 +118,10 @@ public:
                 }
             }
             if (!news.player) {
-                const TrackPlayer player = PlayerFor(mp3_, news.fetch == News::Fetch::Whole, news.arrived,
+                if (mp3_ && musicBytesPerSecond_ == 0)
+                    musicBytesPerSecond_ = Mp3BytesPerSecond(Reader());
+                const Arrival arrival{news.arrived, news.size, news.elapsedMs, musicBytesPerSecond_};
+                const TrackPlayer player = PlayerFor(mp3_, news.fetch == News::Fetch::Whole, arrival,
                                                      news.canStream && !streamingFailed);
                 if (player != TrackPlayer::None) {
                     waitingFor_.clear();
@@ -186,7 +191,7 @@ public:
 private:
     News Read() const
     {
-        std::array<int, 11> f{};
+        std::array<int, 13> f{};
         News news;
         if (kolvain_web_track_news(id_, f.data()) == 0)
             return news;
@@ -201,6 +206,8 @@ private:
         news.arrived = static_cast<std::uint64_t>(std::max(0, f[8]));
         news.canStream = f[9] != 0;
         news.streamed = f[10] != 0;
+        news.size = static_cast<std::uint64_t>(std::max(0, f[11]));
+        news.elapsedMs = static_cast<std::uint64_t>(std::max(0, f[12]));
         return news;
     }
 
@@ -253,6 +260,7 @@ private:
     std::string path_;
     int id_ = 0;
     bool mp3_ = false;      // what has come of the file passed the MP3 check
+    std::uint32_t musicBytesPerSecond_ = 0; // by its first frame's head, once known
     bool fetching_ = true;  // a fetch runs that has not failed yet
     bool failed_ = false;   // the last fetch failed, for a reason that passes: to be tried again
     bool held_ = false;     // its player holds its place for the output

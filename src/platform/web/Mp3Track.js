@@ -46,7 +46,8 @@ mergeInto(LibraryManager.library, {
         KVTracks.feed(t, [], t.held !== null ? t.held : t.ended ? 0 : f.loaded ? t.audio.currentTime : f.place);
       }
       const controller = typeof AbortController === 'function' ? new AbortController() : null;
-      const f = {state: 1, status: 0, statusText: '', offline: false, controller: controller};
+      // size: the file's, as the answer's head says it (0 not known); first: when its first byte came.
+      const f = {state: 1, status: 0, statusText: '', offline: false, controller: controller, size: 0, first: null};
       t.fetch = f;
       t.chunks = [];
       t.size = 0;
@@ -72,7 +73,12 @@ mergeInto(LibraryManager.library, {
           return;
         }
         f.state = 2;
+        // A compressing server's length is of the compressed bytes, not the file's.
+        const length = Number(response.headers.get('Content-Length'));
+        const encoded = !/^(identity)?$/i.test(response.headers.get('Content-Encoding') || '');
+        f.size = !encoded && Number.isSafeInteger(length) && length > 0 && length <= 0x7FFFFFFF ? length : 0;
         const arrived = function(bytes) {
+          if (f.first === null) f.first = performance.now();
           t.size += bytes.length;
           t.chunks.push(bytes);
           if (t.feed) {
@@ -338,7 +344,7 @@ mergeInto(LibraryManager.library, {
     const t = KVTracks.tracks.get(id);
     if (!t) return 0;
     t.told = false;
-    const f = t.fetch || {state: 0, status: 0, offline: false};
+    const f = t.fetch || {state: 0, status: 0, offline: false, size: 0, first: null};
     const audio = t.audio;
     const since = t.revived;
     HEAP32[fields >> 2] = f.state;
@@ -354,6 +360,8 @@ mergeInto(LibraryManager.library, {
     HEAP32[(fields >> 2) + 8] = Math.min(t.size, 0x7FFFFFFF);
     HEAP32[(fields >> 2) + 9] = KVTracks.canStream() ? 1 : 0;
     HEAP32[(fields >> 2) + 10] = t.feed ? 1 : 0;
+    HEAP32[(fields >> 2) + 11] = f.size;
+    HEAP32[(fields >> 2) + 12] = f.first === null ? 0 : Math.min(Math.round(performance.now() - f.first), 0x7FFFFFFF);
     return 1;
   },
 

@@ -64,8 +64,10 @@ void kolvain_web_track_fetch(int track) noexcept;
 // [5] the player's error code (0 none) since it was made or tried again, [6] 1 when it has played
 // on for three quarters of a second since then, with no error, [7] 1 while its player plays, [8]
 // the bytes that have come of this fetch (at most 2^31 - 1), [9] 1 where the page can feed a
-// player as they come, [10] 1 when its player is fed so. 0 for no such track. Reading it takes the
-// news: the next is queued anew.
+// player as they come, [10] 1 when its player is fed so, [11] the file's size as the answer's head
+// says it (0 not known: none, or the length of compressed bytes), [12] the milliseconds since this
+// fetch's first byte came (0 before). 0 for no such track. Reading it takes the news: the next is
+// queued anew.
 int kolvain_web_track_news(int track, int* fields) noexcept;
 // Texts of the news, by which: 0 the server's status text, 1 the player's error message.
 void kolvain_web_track_text(int track, int which, char* text, int size) noexcept;
