@@ -4,6 +4,8 @@
 // 12 s to come, the music some 16 KB a second) plays before it has all come, with the page's worker
 // kept out (Chromium's driver alone keeps it out) and through it; once the whole file has come it
 // plays on from its place, and through the worker the file is kept, from the one fetch the page read.
+// One served at 12 KB/s, slower than its music, waits till enough has come that the rest comes in
+// time (in Chromium: WebKit lets a player made that long after the gesture play only at the next).
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -23,6 +25,7 @@ const streams = h.engine !== 'firefox';
 const Lacks = {
   firefox: 'Firefox ESR\'s MediaSource takes no audio/mpeg: its tracks play once whole',
   block: 'only Chromium\'s driver keeps the page\'s worker out',
+  gesture: 'WebKit holds a new element\'s sound back till a gesture: a player made this long after Başlat waits for the next key',
 };
 
 let browser;
@@ -92,3 +95,42 @@ for (const [name, serviceWorkers] of [['with the page\'s worker kept out', 'bloc
     }
   });
 }
+
+// The level's music by its first frame's head, as the game reads it: MPEG-1 Layer III at 128 kbit/s.
+const levelBytes = fs.readFileSync(path.join(h.site, levelPath));
+const music = 16000; // bytes a second
+
+test('a level track that comes slower than its music plays only once enough has come that the rest comes in time',
+     !streams ? {skip: Lacks.firefox} : h.engine !== 'chromium' ? {skip: Lacks.gesture} : {}, async (t) => {
+  assert.deepEqual([levelBytes[0], levelBytes[1], levelBytes[2] >> 4], [0xFF, 0xFB, 9], 'MPEG-1 Layer III, 128 kbit/s, at the start');
+  const slow = 12 * 1024;
+  // At `slow` bytes a second the rest is to come within 80% of the music's time from its start:
+  // the bytes that must have come first. The page measures its rate from the first byte, which a
+  // little overstates it: a tenth is left for that.
+  const asked = levelSize * (1 - 0.8 * slow / music);
+  const server = await h.serve();
+  try {
+    const game = await h.openGame(browser, server.url, {serviceWorkers: 'allow'});
+    await h.mainShown(game);
+    await h.clickButton(game, 'SpeedButton2');
+    await h.consoleLine(game, (l) => l === `kolvain: playing ${intro}`);
+    await game.waitFor(() => navigator.serviceWorker.controller !== null, null, {timeout: 30000});
+    server.fault(levelPath, {slow});
+    await game.read();
+    const since = game.lines.length;
+    await h.clickButton(game, 'SpeedButton1');
+    await h.consoleLine(game, (l, i) => i >= since && l === `kolvain: playing ${level}`, 150000);
+    // The server's count, of what it has sent, is never less than what the page had read.
+    const [fetch] = fetches(server);
+    assert.equal(fetches(server).length, 1, 'asked for once');
+    t.diagnostic(`playing after ${fetch.bytes} of ${levelSize} bytes sent, the rule asking for ${Math.ceil(asked)}`);
+    assert.ok(fetch.bytes >= 0.9 * asked, `playing after ${fetch.bytes} bytes sent, where ${Math.ceil(asked)} were to come first`);
+    assert.ok(!fetch.complete && fetch.bytes < levelSize, `streamed: playing after ${fetch.bytes} of ${levelSize} bytes`);
+    await game.read();
+    assert.ok(!game.lines.some(boxShown), game.lines.join('\n'));
+    assert.deepEqual((await game.allErrors()).filter((e) => !h.isNetworkFailure(e)), []);
+    await game.close();
+  } finally {
+    await server.close();
+  }
+});
