@@ -42,6 +42,14 @@ const place = (page) => page.evaluate((name) => {
   return audio.length === 1 ? [audio[0].currentTime, audio[0].paused] : null;
 }, level);
 
+// The game's end: no box, no page error but the network's, the page closed.
+async function closeClean(game) {
+  await game.read();
+  assert.ok(!game.lines.some(boxShown), game.lines.join('\n'));
+  assert.deepEqual((await game.allErrors()).filter((e) => !h.isNetworkFailure(e)), []);
+  await game.close();
+}
+
 const fetches = (server) => server.requests.filter((r) => r.method === 'GET' && r.path.split('?')[0] === levelPath);
 
 for (const [name, serviceWorkers] of [['with the page\'s worker kept out', 'block'], ['through the page\'s worker', 'allow']]) {
@@ -86,10 +94,7 @@ for (const [name, serviceWorkers] of [['with the page\'s worker kept out', 'bloc
         }, `.${levelPath}`, {timeout: 30000});
       }
       assert.equal(fetches(server).length, 1, 'asked for once, kept from what the page was handed');
-      await game.read();
-      assert.ok(!game.lines.some(boxShown), game.lines.join('\n'));
-      assert.deepEqual((await game.allErrors()).filter((e) => !h.isNetworkFailure(e)), []);
-      await game.close();
+      await closeClean(game);
     } finally {
       await server.close();
     }
@@ -126,10 +131,7 @@ test('a level track that comes slower than its music plays only once enough has 
     t.diagnostic(`playing after ${fetch.bytes} of ${levelSize} bytes sent, the rule asking for ${Math.ceil(asked)}`);
     assert.ok(fetch.bytes >= 0.9 * asked, `playing after ${fetch.bytes} bytes sent, where ${Math.ceil(asked)} were to come first`);
     assert.ok(!fetch.complete && fetch.bytes < levelSize, `streamed: playing after ${fetch.bytes} of ${levelSize} bytes`);
-    await game.read();
-    assert.ok(!game.lines.some(boxShown), game.lines.join('\n'));
-    assert.deepEqual((await game.allErrors()).filter((e) => !h.isNetworkFailure(e)), []);
-    await game.close();
+    await closeClean(game);
   } finally {
     await server.close();
   }
