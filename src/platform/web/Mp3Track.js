@@ -136,8 +136,11 @@ mergeInto(LibraryManager.library, {
         ended: function() { t.ended = true; t.wanted = false; },
         error: function() {
           const e = audio.error;
+          // An error told after the element was given another source (a stream fed anew, handed
+          // over to the whole file) was the source's before: the element has none now.
+          if (!e) return;
           // Where the error found the track: the place it holds if the error is the output's.
-          t.error = {code: e ? e.code : 0, message: e && e.message ? e.message : '', at: audio.currentTime};
+          t.error = {code: e.code, message: e.message || '', at: audio.currentTime};
           KVTracks.tell(t);
         },
         playing: function() {
