@@ -161,6 +161,86 @@ TEST(FetchAnswer, OnlyNotFoundAndGoneMeanTheFileIsMissing)
         EXPECT_FALSE(FileMissing(status)) << status;
 }
 
+struct Bitrate {
+    const char* what;
+    Bytes file;
+    std::uint32_t bytesPerSecond;
+};
+
+class Mp3Bitrate : public ::testing::TestWithParam<Bitrate> {};
+
+TEST_P(Mp3Bitrate, IsReadFromTheFirstLayer3FrameHeadAfterTheTag)
+{
+    std::vector<std::uint64_t> asked;
+    EXPECT_EQ(Mp3BytesPerSecond(Reader(GetParam().file, asked)), GetParam().bytesPerSecond);
+    EXPECT_LE(asked.size(), 2u) << "the head and, after a tag, the frame's: never the whole file";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Mp3Bitrate,
+    ::testing::Values(Bitrate{"mpeg1_128k", Layer3, 16000}, Bitrate{"mpeg1_32k", {0xFF, 0xFB, 0x10, 0x64}, 4000},
+                      Bitrate{"mpeg1_320k", {0xFF, 0xFB, 0xE0, 0x64}, 40000},
+                      Bitrate{"mpeg2_80k", {0xFF, 0xF3, 0x90, 0x64}, 10000},
+                      Bitrate{"mpeg2_5_80k", Mpeg25, 10000}, Bitrate{"mpeg2_5_160k", {0xFF, 0xE3, 0xE0, 0x64}, 20000},
+                      Bitrate{"after_tag_64k", Join({Tag(300), Bytes(300, 0xFF), Bytes{0xFF, 0xFB, 0x50, 0x64}}), 8000},
+                      Bitrate{"after_tag_with_footer", Join({Tag(4, true), Bytes(14, 0), Layer3}), 16000},
+                      Bitrate{"free_format", {0xFF, 0xFB, 0x00, 0x64}, 0}, Bitrate{"reserved_index", {0xFF, 0xFB, 0xF0, 0x64}, 0},
+                      Bitrate{"reserved_version", {0xFF, 0xEB, 0x90, 0x64}, 0}, Bitrate{"layer_1", Layer1, 0},
+                      Bitrate{"layer_2", {0xFF, 0xFD, 0x90, 0x64}, 0}, Bitrate{"reserved_layer", NoLayer, 0},
+                      Bitrate{"head_not_come", {0xFF, 0xFB}, 0}, Bitrate{"tag_with_nothing_after", Tag(0), 0},
+                      Bitrate{"wav", {'R', 'I', 'F', 'F', 0x24, 0, 0, 0, 'W', 'A', 'V', 'E'}, 0}),
+    [](const ::testing::TestParamInfo<Bitrate>& named) { return std::string(named.param.what); });
+
+struct PlayerChoice {
+    const char* what;
+    bool foundMp3;
+    bool whole;
+    Arrival arrival;
+    bool canStream;
+    TrackPlayer player;
+};
+
+class PlayerRule : public ::testing::TestWithParam<PlayerChoice> {};
+
+TEST_P(PlayerRule, StreamsOnceAnMp3HasComeFarEnoughToPlayThroughWhereThePageCanElseWaitsForTheWholeFile)
+{
+    const PlayerChoice& c = GetParam();
+    EXPECT_EQ(PlayerFor(c.foundMp3, c.whole, c.arrival, c.canStream), c.player);
+}
+
+// A file of 600000 bytes whose music is 16000 bytes a second (37.5 s): the rest is to come
+// within 30 s. At 48000 bytes a second it comes in time from the first 32 KiB; at 8000 a second
+// (8 bytes a millisecond) once 360000 have come, the rest's 240000 then taking 30 s.
+constexpr std::uint64_t File = 600000;
+constexpr std::uint32_t Music = 16000;
+
+INSTANTIATE_TEST_SUITE_P(
+    Players, PlayerRule,
+    ::testing::Values(
+        PlayerChoice{"unchecked_far_along", false, false, {500000}, true, TrackPlayer::None},
+        PlayerChoice{"unchecked_whole", false, true, {500000}, true, TrackPlayer::None},
+        PlayerChoice{"mp3_just_short", true, false, {StreamAfterBytes - 1}, true, TrackPlayer::None},
+        PlayerChoice{"mp3_enough", true, false, {StreamAfterBytes}, true, TrackPlayer::Streamed},
+        PlayerChoice{"mp3_far_along", true, false, {500000}, true, TrackPlayer::Streamed},
+        PlayerChoice{"mp3_far_along_no_stream", true, false, {500000}, false, TrackPlayer::None},
+        PlayerChoice{"mp3_whole_small", true, true, {100}, true, TrackPlayer::Whole},
+        PlayerChoice{"mp3_whole_at_once", true, true, {500000}, true, TrackPlayer::Whole},
+        PlayerChoice{"mp3_whole_no_stream", true, true, {500000}, false, TrackPlayer::Whole},
+        PlayerChoice{"fast_link_short", true, false, {StreamAfterBytes - 1, File, 682, Music}, true, TrackPlayer::None},
+        PlayerChoice{"fast_link_enough", true, false, {StreamAfterBytes, File, 683, Music}, true, TrackPlayer::Streamed},
+        PlayerChoice{"fast_link_no_stream", true, false, {StreamAfterBytes, File, 683, Music}, false, TrackPlayer::None},
+        PlayerChoice{"slow_link_first_bytes", true, false, {StreamAfterBytes, File, 4096, Music}, true, TrackPlayer::None},
+        PlayerChoice{"slow_link_half", true, false, {300000, File, 37500, Music}, true, TrackPlayer::None},
+        PlayerChoice{"slow_link_just_short", true, false, {359000, File, 44875, Music}, true, TrackPlayer::None},
+        PlayerChoice{"slow_link_enough", true, false, {361000, File, 45125, Music}, true, TrackPlayer::Streamed},
+        PlayerChoice{"slow_link_whole", true, true, {File, File, 75000, Music}, true, TrackPlayer::Whole},
+        PlayerChoice{"slow_link_size_unknown", true, false, {StreamAfterBytes, 0, 4096, Music}, true, TrackPlayer::Streamed},
+        PlayerChoice{"slow_link_bitrate_unknown", true, false, {StreamAfterBytes, File, 4096, 0}, true, TrackPlayer::Streamed},
+        PlayerChoice{"slow_link_size_unknown_short", true, false, {StreamAfterBytes - 1, 0, 4096, Music}, true,
+                     TrackPlayer::None},
+        PlayerChoice{"all_in_one_read", true, false, {StreamAfterBytes, File, 0, Music}, true, TrackPlayer::Streamed}),
+    [](const ::testing::TestParamInfo<PlayerChoice>& named) { return std::string(named.param.what); });
+
 struct PlayerError {
     const char* what;
     bool foundMp3;
