@@ -74,42 +74,23 @@ struct Arrival {
 // that plays while the rest comes (where the page can feed a player as the bytes arrive) as soon
 // as at least this much has come, about two seconds of the music, and, where the file's size and
 // its music's bitrate are known, the rest comes in time at the rate the file has come so far;
-// else one of the whole file, once it is there. A file whose rest comes soon is waited for
-// whole: a streamed player hands over to the whole file's player once it is there, a pause in
-// the music a quick link would make for nothing. None before the MP3 check has passed: a file
+// else one of the whole file, once it is there. None before the MP3 check has passed: a file
 // that is none never reaches a player.
 inline constexpr std::uint64_t StreamAfterBytes = 32 * 1024;
 // In time: the rest comes within this share of the music's time, played from its start. Played
 // from its start, the music reaches the file's end last and the rest's last byte comes last, so
 // at a steady rate slower than the music's the end is the one place it could catch up.
 inline constexpr double StreamMargin = 0.8;
-// Soon: the rest comes within this many seconds, or so much came before any time passed.
-inline constexpr double WholeSoonSeconds = 1.0;
 enum class TrackPlayer { None, Streamed, Whole };
-
-// The seconds the rest of the file takes at the rate it has come so far; below 0 when not known.
-constexpr double RestSeconds(const Arrival& a) noexcept
-{
-    if (a.size == 0 || a.elapsedMs == 0 || a.arrived == 0 || a.arrived >= a.size)
-        return -1.0;
-    return static_cast<double>(a.size - a.arrived) * static_cast<double>(a.elapsedMs) / 1000.0 /
-           static_cast<double>(a.arrived);
-}
 
 constexpr bool ComesInTime(const Arrival& a) noexcept
 {
-    const double rest = RestSeconds(a);
-    if (rest < 0 || a.musicBytesPerSecond == 0)
+    if (a.size == 0 || a.musicBytesPerSecond == 0 || a.elapsedMs == 0 || a.arrived == 0 || a.arrived >= a.size)
         return true;
+    const double restSeconds = static_cast<double>(a.size - a.arrived) * static_cast<double>(a.elapsedMs) /
+                               1000.0 / static_cast<double>(a.arrived);
     const double musicSeconds = static_cast<double>(a.size) / a.musicBytesPerSecond;
-    return rest <= StreamMargin * musicSeconds;
-}
-
-constexpr bool ComesSoon(const Arrival& a) noexcept
-{
-    if (a.size == 0 || a.arrived >= a.size)
-        return false;
-    return a.elapsedMs == 0 || RestSeconds(a) < WholeSoonSeconds;
+    return restSeconds <= StreamMargin * musicSeconds;
 }
 
 constexpr TrackPlayer PlayerFor(bool foundMp3, bool whole, const Arrival& arrival, bool canStream) noexcept
@@ -118,9 +99,8 @@ constexpr TrackPlayer PlayerFor(bool foundMp3, bool whole, const Arrival& arriva
         return TrackPlayer::None;
     if (whole)
         return TrackPlayer::Whole;
-    return canStream && arrival.arrived >= StreamAfterBytes && !ComesSoon(arrival) && ComesInTime(arrival)
-               ? TrackPlayer::Streamed
-               : TrackPlayer::None;
+    return canStream && arrival.arrived >= StreamAfterBytes && ComesInTime(arrival) ? TrackPlayer::Streamed
+                                                                                    : TrackPlayer::None;
 }
 
 // What waits for a network or a sound output to come back is tried again this often.

@@ -209,7 +209,7 @@ TEST_P(PlayerRule, StreamsOnceAnMp3HasComeFarEnoughToPlayThroughWhereThePageCanE
 }
 
 // A file of 600000 bytes whose music is 16000 bytes a second (37.5 s): the rest is to come
-// within 30 s, and is waited for whole when it comes within a second (at 32 KiB in 50 ms). At 48000 bytes a second it comes in time from the first 32 KiB; at 8000 a second
+// within 30 s. At 48000 bytes a second it comes in time from the first 32 KiB; at 8000 a second
 // (8 bytes a millisecond) once 360000 have come, the rest's 240000 then taking 30 s.
 constexpr std::uint64_t File = 600000;
 constexpr std::uint32_t Music = 16000;
@@ -238,11 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlayerChoice{"slow_link_bitrate_unknown", true, false, {StreamAfterBytes, File, 4096, 0}, true, TrackPlayer::Streamed},
         PlayerChoice{"slow_link_size_unknown_short", true, false, {StreamAfterBytes - 1, 0, 4096, Music}, true,
                      TrackPlayer::None},
-        PlayerChoice{"quick_link_waits_for_whole", true, false, {StreamAfterBytes, File, 50, Music}, true,
-                     TrackPlayer::None},
-        PlayerChoice{"all_in_one_read", true, false, {StreamAfterBytes, File, 0, Music}, true, TrackPlayer::None},
-        PlayerChoice{"all_in_one_read_size_unknown", true, false, {StreamAfterBytes, 0, 0, Music}, true,
-                     TrackPlayer::Streamed}),
+        PlayerChoice{"all_in_one_read", true, false, {StreamAfterBytes, File, 0, Music}, true, TrackPlayer::Streamed}),
     [](const ::testing::TestParamInfo<PlayerChoice>& named) { return std::string(named.param.what); });
 
 struct PlayerError {
