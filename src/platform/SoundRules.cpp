@@ -8,56 +8,27 @@
 
 namespace kolvain::platform {
 
-namespace {
-
-// Reads up to the four bytes of the first frame's head, where the audio starts: after an ID3v2
-// tag at the file's start (ten bytes, its syncsafe size, and ten more for a footer), else at 0.
-// How many there were.
-std::size_t ReadFrameHead(const ReadAt& read, std::array<std::uint8_t, 4>& frame)
+bool IsMp3(const ReadAt& read)
 {
     std::array<std::uint8_t, 10> head{};
     const std::size_t got = read(0, head.data(), head.size());
+    std::uint64_t audio = 0;
     if (got == head.size() && head[0] == 'I' && head[1] == 'D' && head[2] == '3') {
         // The size leaves out the tag's own ten bytes and its footer's: seven bits a byte.
         std::uint64_t size = 0;
         for (std::size_t i = 6; i < 10; ++i)
             size = size << 7 | (head[i] & 0x7Fu);
         const bool footer = (head[5] & 0x10u) != 0;
-        return read(10 + size + (footer ? 10 : 0), frame.data(), frame.size());
+        audio = 10 + size + (footer ? 10 : 0);
     }
-    const std::size_t n = std::min(got, frame.size());
-    std::copy_n(head.begin(), n, frame.begin());
-    return n;
-}
-
-// Eleven set bits, then a layer other than the reserved 00.
-bool FrameSync(const std::array<std::uint8_t, 4>& frame) noexcept
-{
-    return frame[0] == 0xFF && (frame[1] & 0xE0) == 0xE0 && (frame[1] & 0x06) != 0;
-}
-
-} // namespace
-
-bool IsMp3(const ReadAt& read)
-{
-    std::array<std::uint8_t, 4> frame{};
-    return ReadFrameHead(read, frame) >= 2 && FrameSync(frame);
-}
-
-std::uint32_t Mp3BytesPerSecond(const ReadAt& read)
-{
-    std::array<std::uint8_t, 4> frame{};
-    if (ReadFrameHead(read, frame) < 3 || !FrameSync(frame))
-        return 0;
-    const unsigned version = frame[1] >> 3 & 3u; // 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5, 1 reserved
-    const unsigned layer = frame[1] >> 1 & 3u;   // 1 Layer III
-    const unsigned index = frame[2] >> 4;        // 0 free format, 15 reserved
-    if (version == 1 || layer != 1 || index == 0 || index == 15)
-        return 0;
-    // Kilobits a second by index, Layer III.
-    constexpr std::array<std::uint16_t, 15> mpeg1{0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
-    constexpr std::array<std::uint16_t, 15> mpeg2{0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
-    return (version == 3 ? mpeg1 : mpeg2)[index] * 1000u / 8u;
+    std::array<std::uint8_t, 2> sync{};
+    if (audio == 0 && got >= sync.size()) {
+        sync = {head[0], head[1]};
+    } else if (audio == 0 || read(audio, sync.data(), sync.size()) != sync.size()) {
+        return false;
+    }
+    // Eleven set bits, then a layer other than the reserved 00.
+    return sync[0] == 0xFF && (sync[1] & 0xE0) == 0xE0 && (sync[1] & 0x06) != 0;
 }
 
 Mp3Check CheckMp3(const ReadAt& read, bool whole)

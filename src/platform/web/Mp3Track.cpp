@@ -3,13 +3,9 @@
 // says of it (Mp3Track.js, through the wait's Track news) is judged here: a file the server says is
 // not there (SoundRules' FileMissing) or that is no MP3 by the rule every back end keeps is no track
 // after all, told as the open would have told it; any other failure of the network passes, and the
-// file is fetched again until it comes. Once the file is found an MP3 it gets its player: one fed as
-// the bytes come where the page can stream (SoundRules' PlayerFor), else one of the whole file. A
-// player's error is the sound output's or the file's by the rule of SoundRules' OutputLost: an
-// output that went is waited for as the network is.
-#include <algorithm>
+// file is fetched again until it comes. A player's error is the sound output's or the file's by the
+// rule of SoundRules' OutputLost: an output that went is waited for as the network is.
 #include <array>
-#include <cstdint>
 #include <map>
 #include <utility>
 
@@ -32,17 +28,7 @@ struct News {
     int error = 0;
     bool playingOn = false;
     bool playing = false;
-    std::uint64_t arrived = 0;
-    bool canStream = false;
-    bool streamed = false;
-    std::uint64_t size = 0;
-    std::uint64_t elapsedMs = 0;
 };
-
-// Once a streamed player has failed on a file found an MP3 before it ever played (an engine that
-// says it can stream MP3 and cannot), the page's tracks wait for their whole files, as where
-// it cannot stream.
-bool streamingFailed = false;
 
 class PageTrack;
 
@@ -117,20 +103,9 @@ public:
                 case Mp3Check::Undecided: break;
                 }
             }
-            if (!news.player) {
-                if (mp3_ && musicBytesPerSecond_ == 0)
-                    musicBytesPerSecond_ = Mp3BytesPerSecond(Reader());
-                const Arrival arrival{news.arrived, news.size, news.elapsedMs, musicBytesPerSecond_};
-                const TrackPlayer player = PlayerFor(mp3_, news.fetch == News::Fetch::Whole, arrival,
-                                                     news.canStream && !streamingFailed);
-                if (player != TrackPlayer::None) {
-                    waitingFor_.clear();
-                    kolvain_web_track_ready(id_, player == TrackPlayer::Streamed ? 1 : 0);
-                }
-            } else if (news.streamed && news.fetch == News::Fetch::Whole) {
-                // The whole file's player takes over from the stream, at its place: a stream
-                // whose output fails can leave the page's players on a stand-in output for good.
-                kolvain_web_track_ready(id_, 0);
+            if (mp3_ && news.fetch == News::Fetch::Whole && !news.player) {
+                waitingFor_.clear();
+                kolvain_web_track_ready(id_);
             }
             break;
         case News::Fetch::None:
@@ -138,16 +113,7 @@ public:
         }
         if (news.player && news.error != 0) {
             const std::string said = Text(1);
-            const bool output = OutputLost(mp3_, news.played, SoundOutputAway(), said);
-            if (!output && news.streamed && !news.played) {
-                // The stream's failure, not yet the file's: it is fetched again, for a player of it whole.
-                streamingFailed = true;
-                failed_ = false;
-                fetching_ = true;
-                kolvain_web_track_unstream(id_);
-                return false;
-            }
-            if (!output)
+            if (!OutputLost(mp3_, news.played, SoundOutputAway(), said))
                 return Refuse("not a playable MP3 file");
             // The output's: the track holds its place until the output is back.
             kolvain_web_track_hold(id_);
@@ -163,7 +129,8 @@ public:
     // Tries again what the track waits for: a fetch that failed (afresh: one still running too, a
     // server that never answers or a connection of the network the browser had before), a player
     // that holds its place for the output; and a track that plays on tells the output is there.
-    // A fetch is never given up by time: one that only comes slowly would be begun again and again.
+    // A fetch is never given up by time: one that only comes slowly (behind the page's worker,
+    // which answers with the whole file) would be begun again and again.
     void Retry(bool afresh)
     {
         if (refused_)
@@ -191,7 +158,7 @@ public:
 private:
     News Read() const
     {
-        std::array<int, 13> f{};
+        std::array<int, 8> f{};
         News news;
         if (kolvain_web_track_news(id_, f.data()) == 0)
             return news;
@@ -203,11 +170,6 @@ private:
         news.error = f[5];
         news.playingOn = f[6] != 0;
         news.playing = f[7] != 0;
-        news.arrived = static_cast<std::uint64_t>(std::max(0, f[8]));
-        news.canStream = f[9] != 0;
-        news.streamed = f[10] != 0;
-        news.size = static_cast<std::uint64_t>(std::max(0, f[11]));
-        news.elapsedMs = static_cast<std::uint64_t>(std::max(0, f[12]));
         return news;
     }
 
@@ -260,7 +222,6 @@ private:
     std::string path_;
     int id_ = 0;
     bool mp3_ = false;      // what has come of the file passed the MP3 check
-    std::uint32_t musicBytesPerSecond_ = 0; // by its first frame's head, once known
     bool fetching_ = true;  // a fetch runs that has not failed yet
     bool failed_ = false;   // the last fetch failed, for a reason that passes: to be tried again
     bool held_ = false;     // its player holds its place for the output

@@ -1,6 +1,5 @@
 // The page's side of the music: each track's file fetched while the game goes on, then, once the
-// program has found it an MP3 and enough has come, played by an <audio> of its own: fed the bytes
-// as they come through a MediaSource where the browser streams MP3, else from the whole file; one
+// program has found it an MP3 and the whole file is there, played by an <audio> of its own; one
 // music stream at a time, as on the desktop. The page fetches, plays and records what became of
 // both (the server's answer, the bytes so far, the player's errors), and tells the program that
 // there is news of a track (Events.js's Track); what the news means, and what to try again when,
@@ -11,23 +10,11 @@
 mergeInto(LibraryManager.library, {
   $KVTracks__deps: ['$KVAudio', '$KVEvents', '$KVWindows'],
   $KVTracks: {
-    // number -> {id, path, fetch, chunks, size, url, audio, feed, on, wanted, ended, blocked, released,
+    // number -> {id, path, fetch, chunks, size, url, audio, on, wanted, ended, blocked, released,
     //            refused, played, error, held, revived, told}
-    // chunks: what has come of the file, for the MP3 check and the whole file's player (a streamed
-    // one's too, which hands over to it once the file is whole); feed: a streamed player's
-    // MediaSource, its SourceBuffer and the chunks queued for it.
     tracks: null,
     next: 1,
     stream: 0,
-    streams: null, // whether the browser feeds an <audio> MP3 as it comes: asked once
-
-    canStream: function() {
-      if (KVTracks.streams === null) {
-        KVTracks.streams = typeof MediaSource === 'function' && typeof MediaSource.isTypeSupported === 'function' &&
-                           MediaSource.isTypeSupported('audio/mpeg');
-      }
-      return KVTracks.streams;
-    },
 
     // Queues one Track event for the news of the track, however much comes before the program reads it.
     tell: function(t) {
@@ -38,16 +25,10 @@ mergeInto(LibraryManager.library, {
 
     // Fetches the file anew, forgetting what came before. What becomes of the fetch is recorded in
     // t.fetch: state 1 waiting for the answer, 2 arriving, 3 whole, 4 refused (status), 5 failed.
-    // A streamed player takes a fresh fetch's bytes from their start, fed anew at its place.
     fetch: function(t) {
       KVTracks.stopFetch(t);
-      if (t.feed) {
-        const f = t.feed; // one fed anew that has not loaded yet still stands at the place it was given
-        KVTracks.feed(t, [], t.held !== null ? t.held : t.ended ? 0 : f.loaded ? t.audio.currentTime : f.place);
-      }
       const controller = typeof AbortController === 'function' ? new AbortController() : null;
-      // size: the file's, as the answer's head says it (0 not known); first: when its first byte came.
-      const f = {state: 1, status: 0, statusText: '', offline: false, controller: controller, size: 0, first: null};
+      const f = {state: 1, status: 0, statusText: '', offline: false, controller: controller};
       t.fetch = f;
       t.chunks = [];
       t.size = 0;
@@ -73,28 +54,15 @@ mergeInto(LibraryManager.library, {
           return;
         }
         f.state = 2;
-        // A compressing server's length is of the compressed bytes, not the file's.
-        const length = Number(response.headers.get('Content-Length'));
-        const encoded = !/^(identity)?$/i.test(response.headers.get('Content-Encoding') || '');
-        f.size = !encoded && Number.isSafeInteger(length) && length > 0 && length <= 0x7FFFFFFF ? length : 0;
         const arrived = function(bytes) {
-          if (f.first === null) f.first = performance.now();
-          t.size += bytes.length;
           t.chunks.push(bytes);
-          if (t.feed) {
-            t.feed.queue.push(bytes);
-            KVTracks.pump(t);
-          }
+          t.size += bytes.length;
           KVTracks.tell(t);
         };
         const whole = function() {
           if (!current()) return;
           f.state = 3;
           f.controller = null;
-          if (t.feed) {
-            t.feed.whole = true;
-            KVTracks.pump(t);
-          }
           KVTracks.tell(t);
         };
         if (!response.body || !response.body.getReader) {
@@ -126,21 +94,19 @@ mergeInto(LibraryManager.library, {
       if (f) f.controller = null;
     },
 
-    // The file played from its beginning by a player of its own: streamed, fed what has come and
-    // then the rest as it comes, or of the whole file.
-    makePlayer: function(t, streamed) {
+    // The whole file, played from its beginning by a player of its own.
+    makePlayer: function(t) {
       const audio = document.createElement('audio');
       audio.preload = 'auto';
       audio.dataset.track = t.path;
+      t.url = URL.createObjectURL(new Blob(t.chunks, {type: 'audio/mpeg'}));
+      t.chunks = []; // the player's now
       t.on = {
         ended: function() { t.ended = true; t.wanted = false; },
         error: function() {
           const e = audio.error;
-          // An error told after the element was given another source (a stream fed anew, handed
-          // over to the whole file) was the source's before: the element has none now.
-          if (!e) return;
           // Where the error found the track: the place it holds if the error is the output's.
-          t.error = {code: e.code, message: e.message || '', at: audio.currentTime};
+          t.error = {code: e ? e.code : 0, message: e && e.message ? e.message : '', at: audio.currentTime};
           KVTracks.tell(t);
         },
         playing: function() {
@@ -149,113 +115,11 @@ mergeInto(LibraryManager.library, {
         },
       };
       Object.keys(t.on).forEach(function(name) { audio.addEventListener(name, t.on[name]); });
+      audio.src = t.url;
       t.audio = audio;
       t.revived = {from: 0, at: performance.now()};
-      if (streamed) {
-        // The chunks stay for the whole file's player that takes over (handOver).
-        KVTracks.feed(t, t.chunks.slice(), 0);
-      } else {
-        t.url = URL.createObjectURL(new Blob(t.chunks, {type: 'audio/mpeg'}));
-        audio.src = t.url;
-        t.chunks = []; // the player's now
-      }
       document.body.appendChild(audio);
       KVAudio.whenGesture(KVTracks.released);
-    },
-
-    // Gives the track's player a MediaSource of its own fed `queue` (chunks of the file from its
-    // start) and then each chunk as it comes, its SourceBuffer taking one after the other. A
-    // player fed before is fed anew from its start (a fresh fetch's bytes, the source before let
-    // go of), at `place`, in the same element (which a browser that holds sound back till a
-    // gesture has let play already). In Chromium one fed anew after its output's error plays
-    // into a stand-in output and never finds the output's return (see handOver).
-    feed: function(t, queue, place) {
-      const audio = t.audio;
-      const before = t.url;
-      KVTracks.unfeed(t);
-      // Fed anew, the file comes again from its start: whole only once that fetch is.
-      const feed = {source: new MediaSource(), buffer: null, queue: queue, ended: false, loaded: false, place: place,
-                    whole: before === null && !!t.fetch && t.fetch.state === 3};
-      feed.opened = function() {
-        if (t.feed !== feed) return;
-        try {
-          feed.buffer = feed.source.addSourceBuffer('audio/mpeg');
-        } catch (e) { // the browser said it streams MP3, and does not: the program judges
-          t.error = {code: 4, message: 'the stream was refused: ' + (e && e.message ? e.message : e), at: 0};
-          KVTracks.tell(t);
-          return;
-        }
-        feed.buffer.addEventListener('updateend', feed.pumped);
-        KVTracks.pump(t);
-      };
-      feed.pumped = function() { if (t.feed === feed) KVTracks.pump(t); };
-      feed.source.addEventListener('sourceopen', feed.opened);
-      t.feed = feed;
-      t.url = URL.createObjectURL(feed.source);
-      if (before !== null) { // fed anew: at its place, and playing if played (a new source pauses it)
-        t.error = null;
-        t.revived = {from: place, at: performance.now()};
-        audio.addEventListener('loadedmetadata', function() {
-          if (t.feed !== feed) return;
-          feed.loaded = true;
-          if (place > 0) audio.currentTime = place;
-          if (t.wanted && KVTracks.stream === t.id && !t.released) KVTracks.start(t);
-        }, {once: true});
-      } else {
-        audio.addEventListener('loadedmetadata', function() { feed.loaded = true; }, {once: true});
-      }
-      audio.src = t.url; // detaches the source before, which lets go of its buffer
-      if (before !== null) URL.revokeObjectURL(before);
-    },
-
-    // The whole file there, a streamed player hands over to a player of the whole file, at its
-    // place, playing if it played, its MediaSource let go of: in Chromium a player fed through
-    // one that meets its output's error leaves every later player of the page on a stand-in
-    // output that never fails, so that the output's return is never found. In the same element,
-    // which a browser that holds sound back till a gesture has let play already.
-    handOver: function(t) {
-      const audio = t.audio;
-      const place = t.ended ? 0 : audio.currentTime;
-      const playing = !audio.paused;
-      const before = t.url;
-      KVTracks.unfeed(t);
-      t.url = URL.createObjectURL(new Blob(t.chunks, {type: 'audio/mpeg'}));
-      t.chunks = []; // the player's now
-      t.revived = {from: place, at: performance.now()};
-      audio.addEventListener('loadedmetadata', function() {
-        if (t.audio !== audio) return;
-        if (place > 0) audio.currentTime = place;
-        if (playing || (t.wanted && KVTracks.stream === t.id && t.held === null && !t.released)) KVTracks.start(t);
-      }, {once: true});
-      audio.src = t.url; // detaches the MediaSource, which lets go of its buffer
-      URL.revokeObjectURL(before);
-    },
-
-    // Lets go of the track's MediaSource, its SourceBuffer's listener and the chunks queued for it.
-    unfeed: function(t) {
-      const feed = t.feed;
-      if (!feed) return;
-      feed.queue = [];
-      feed.source.removeEventListener('sourceopen', feed.opened);
-      if (feed.buffer) feed.buffer.removeEventListener('updateend', feed.pumped);
-      t.feed = null;
-    },
-
-    // Hands a streamed player its next chunk once it has taken the one before (a chunk taken is
-    // the player's alone), and tells it the file has ended once all have gone.
-    pump: function(t) {
-      const feed = t.feed;
-      if (!feed || !feed.buffer || feed.buffer.updating || feed.source.readyState !== 'open') return;
-      if (feed.queue.length > 0) {
-        try {
-          feed.buffer.appendBuffer(feed.queue.shift());
-        } catch (e) { // bytes it cannot take: the element tells its error
-          feed.queue = [];
-        }
-      } else if (feed.whole && !feed.ended) {
-        feed.ended = true;
-        try { feed.source.endOfStream(); } catch (e) {}
-      }
     },
 
     // Plays the track's player (callers leave a track that holds its place for the output alone).
@@ -288,13 +152,6 @@ mergeInto(LibraryManager.library, {
       KVTracks.stopFetch(t);
       t.chunks = [];
       t.size = 0;
-      KVTracks.dropPlayer(t);
-    },
-
-    // Lets go of the track's player, its source (a MediaSource with its buffer and queue too) and
-    // its listeners.
-    dropPlayer: function(t) {
-      KVTracks.unfeed(t);
       const audio = t.audio;
       if (audio) {
         Object.keys(t.on).forEach(function(name) { audio.removeEventListener(name, t.on[name]); });
@@ -304,7 +161,6 @@ mergeInto(LibraryManager.library, {
         audio.load();
         audio.remove();
       }
-      // The element's load() above detached a MediaSource, which let go of its buffer.
       if (t.url) URL.revokeObjectURL(t.url);
       t.audio = null;
       t.url = null;
@@ -318,8 +174,8 @@ mergeInto(LibraryManager.library, {
   kolvain_web_track_open: function(url) {
     if (typeof Audio === 'undefined' || typeof fetch !== 'function') return 0;
     const id = KVTracks.next++;
-    const t = {id: id, path: UTF8ToString(url), fetch: null, chunks: [], size: 0, url: null, audio: null, feed: null,
-               on: null, wanted: false, ended: false, blocked: false, released: false, refused: false, played: false,
+    const t = {id: id, path: UTF8ToString(url), fetch: null, chunks: [], size: 0, url: null, audio: null, on: null,
+               wanted: false, ended: false, blocked: false, released: false, refused: false, played: false,
                error: null, held: null, revived: null, told: false};
     KVTracks.tracks.set(id, t);
     KVAudio.watchForReturn();
@@ -333,21 +189,12 @@ mergeInto(LibraryManager.library, {
     if (t && !t.refused && !t.released) KVTracks.fetch(t);
   },
 
-  kolvain_web_track_unstream__deps: ['$KVTracks'],
-  kolvain_web_track_unstream: function(id) {
-    const t = KVTracks.tracks.get(id);
-    if (!t || t.refused || t.released) return;
-    KVTracks.dropPlayer(t);
-    t.error = null;
-    KVTracks.fetch(t);
-  },
-
   kolvain_web_track_news__deps: ['$KVTracks'],
   kolvain_web_track_news: function(id, fields) {
     const t = KVTracks.tracks.get(id);
     if (!t) return 0;
     t.told = false;
-    const f = t.fetch || {state: 0, status: 0, offline: false, size: 0, first: null};
+    const f = t.fetch || {state: 0, status: 0, offline: false};
     const audio = t.audio;
     const since = t.revived;
     HEAP32[fields >> 2] = f.state;
@@ -360,11 +207,6 @@ mergeInto(LibraryManager.library, {
     // error: a browser under load tells a lost output half a second into a try.
     HEAP32[(fields >> 2) + 6] = audio && since && !t.error && !audio.paused && audio.currentTime - since.from >= 0.75 ? 1 : 0;
     HEAP32[(fields >> 2) + 7] = audio && !audio.paused ? 1 : 0;
-    HEAP32[(fields >> 2) + 8] = Math.min(t.size, 0x7FFFFFFF);
-    HEAP32[(fields >> 2) + 9] = KVTracks.canStream() ? 1 : 0;
-    HEAP32[(fields >> 2) + 10] = t.feed ? 1 : 0;
-    HEAP32[(fields >> 2) + 11] = f.size;
-    HEAP32[(fields >> 2) + 12] = f.first === null ? 0 : Math.min(Math.round(performance.now() - f.first), 0x7FFFFFFF);
     return 1;
   },
 
@@ -398,14 +240,10 @@ mergeInto(LibraryManager.library, {
   },
 
   kolvain_web_track_ready__deps: ['$KVTracks'],
-  kolvain_web_track_ready: function(id, streamed) {
+  kolvain_web_track_ready: function(id) {
     const t = KVTracks.tracks.get(id);
-    if (!t || t.refused || t.released) return;
-    if (t.audio) {
-      if (t.feed && streamed === 0 && t.fetch && t.fetch.state === 3) KVTracks.handOver(t);
-      return;
-    }
-    KVTracks.makePlayer(t, streamed !== 0 && KVTracks.canStream());
+    if (!t || t.audio || t.refused || t.released) return;
+    KVTracks.makePlayer(t);
     if (t.wanted && KVTracks.stream === id) KVTracks.start(t);
   },
 
@@ -432,11 +270,6 @@ mergeInto(LibraryManager.library, {
     if (!t || !t.audio || t.held === null) return;
     const audio = t.audio;
     const place = t.held;
-    if (t.feed) { // a load() would detach its MediaSource: fed anew from the file fetched again,
-      // unless the last try is still loading
-      if ((t.feed.loaded || t.error) && !t.refused && !t.released) KVTracks.fetch(t);
-      return;
-    }
     t.error = null;
     t.revived = {from: place, at: performance.now()};
     audio.load();

@@ -62,24 +62,15 @@ void kolvain_web_track_fetch(int track) noexcept;
 // answer, 2 arriving, 3 whole, 4 refused, 5 failed), [1] the server's status when refused, [2] 1
 // when it failed with the browser offline, [3] 1 once it has a player, [4] 1 once that has played,
 // [5] the player's error code (0 none) since it was made or tried again, [6] 1 when it has played
-// on for three quarters of a second since then, with no error, [7] 1 while its player plays, [8]
-// the bytes that have come of this fetch (at most 2^31 - 1), [9] 1 where the page can feed a
-// player as they come, [10] 1 when its player is fed so, [11] the file's size as the answer's head
-// says it (0 not known: none, or the length of compressed bytes), [12] the milliseconds since this
-// fetch's first byte came (0 before). 0 for no such track. Reading it takes the news: the next is
-// queued anew.
+// on for three quarters of a second since then, with no error, [7] 1 while its player plays. 0 for
+// no such track. Reading it takes the news: the next is queued anew.
 int kolvain_web_track_news(int track, int* fields) noexcept;
 // Texts of the news, by which: 0 the server's status text, 1 the player's error message.
 void kolvain_web_track_text(int track, int which, char* text, int size) noexcept;
 // Copies up to size bytes of what has come of the file from offset to bytes: how many there were.
 int kolvain_web_track_read(int track, double offset, std::uint8_t* bytes, int size) noexcept;
-// Makes the track's player, once the program has found its file an MP3; it plays if played:
-// streamed, fed what has come and the rest as it comes, else of the whole file. A player fed so
-// is fed anew (at its place, in the same element) by a fetch afresh or a try of the output, and
-// asked for the whole file once that has come, hands over to a player of it at its place.
-void kolvain_web_track_ready(int track, int streamed) noexcept;
-// Lets go of the track's player and fetches its file afresh, for a player the program makes anew.
-void kolvain_web_track_unstream(int track) noexcept;
+// Makes the player of the whole file, once the program has found it an MP3; it plays if played.
+void kolvain_web_track_ready(int track) noexcept;
 // The file is no track: the page lets go of its fetch, bytes and player; mode 0 from now.
 void kolvain_web_track_refuse(int track) noexcept;
 // The output is away: the player holds the place where its error found it, until unheld.

@@ -10,8 +10,8 @@
 //
 // Only the build's own bytes are kept: a file when it is the size and has the SHA-256 the build's
 // list gives (files.json; the same list below), a track of MP3 also only when it begins as one.
-// A file fetched for the page is handed on as it comes, its bytes checked beside it. An error, a
-// redirect, a file cut short, a wrong or a huge answer is handed on as it came and never kept, so that once the server is mended the next fetch gets the file. The worker makes up
+// An error, a redirect, a file cut short, a wrong or a huge answer is handed on as it came and
+// never kept, so that once the server is mended the next fetch gets the file. The worker makes up
 // no answer: where its own fetch fails, the page's fails as the network did.
 'use strict';
 
@@ -95,7 +95,8 @@ async function isListedFile(url, bytes) {
 async function readUpTo(response, size) {
   if (response.body === null)
     return {whole: new Uint8Array(0)};
-  if (!encoded(response) && Number(response.headers.get('Content-Length')) > size)
+  const encoded = !/^(identity)?$/i.test(response.headers.get('Content-Encoding') || '');
+  if (!encoded && Number(response.headers.get('Content-Length')) > size)
     return {rest: response.body};
   const reader = response.body.getReader();
   const chunks = [];
@@ -138,10 +139,13 @@ async function readUpTo(response, size) {
 // a body cut off, rejects.
 async function checkAndKeep(cache, url, response) {
   const entry = listed(url);
-  if (!mayKeep(url, response))
+  if (!response.ok || response.status !== 200 || response.type !== 'basic' || entry === undefined || !kept(url))
     return {response, kept: false};
-  const head = decodedHead(response);
-  const headers = head.headers;
+  // The body is the decoded bytes: the head says so, whatever the server sent them as.
+  const headers = new Headers(response.headers);
+  headers.delete('Content-Encoding');
+  headers.delete('Content-Length');
+  const head = {status: response.status, statusText: response.statusText, headers};
   const body = await readUpTo(response, entry.size);
   if (body.rest)
     return {response: new Response(body.rest, head), kept: false};
@@ -150,54 +154,6 @@ async function checkAndKeep(cache, url, response) {
     return {response: new Response(body.whole, head), kept: false};
   await cache.put(keyOf(url), new Response(body.whole, head));
   return {response: new Response(body.whole, head), kept: true};
-}
-
-// Whether an answer may be the build's file: a whole answer of the server (never an error, a
-// redirect's opaque answer or a part of a file) for a file the worker keeps.
-function mayKeep(url, response) {
-  return response.ok && response.status === 200 && response.type === 'basic' && listed(url) !== undefined && kept(url);
-}
-
-// The head of an answer whose body is handed on as the decoded bytes, whatever the server sent
-// them as: without its encoding, and without a length that was of the encoded bytes.
-function decodedHead(response) {
-  const headers = new Headers(response.headers);
-  headers.delete('Content-Encoding');
-  headers.delete('Content-Length');
-  return {status: response.status, statusText: response.statusText, headers};
-}
-
-function encoded(response) {
-  return !/^(identity)?$/i.test(response.headers.get('Content-Encoding') || '');
-}
-
-// An answer of the server handed on to the page as it comes, while a second branch of its body is
-// read (no further than the listed size) and kept when it is the build's file, by the rules of
-// checkAndKeep. The page's reading, or its letting go, and the keeping go on each at its own pace;
-// an answer longer than the listed size is never kept, its copy let go of once past that size.
-function streamAndKeep(event, cache, url, response) {
-  const entry = listed(url);
-  if (!mayKeep(url, response) || response.body === null)
-    return response;
-  if (!encoded(response) && Number(response.headers.get('Content-Length')) > entry.size)
-    return response;
-  const head = decodedHead(response);
-  if (!encoded(response) && response.headers.has('Content-Length'))
-    head.headers.set('Content-Length', response.headers.get('Content-Length'));
-  const [toPage, toKeep] = response.body.tee();
-  event.waitUntil((async () => {
-    const body = await readUpTo(new Response(toKeep), entry.size);
-    if (body.rest) {
-      await body.rest.cancel();
-      return;
-    }
-    if (!(await isListedFile(url, body.whole)))
-      return;
-    const headers = new Headers(head.headers);
-    headers.set('Content-Length', String(body.whole.length));
-    await cache.put(keyOf(url), new Response(body.whole, {status: head.status, statusText: head.statusText, headers}));
-  })().catch(() => {})); // a body cut off, as the page's branch tells it
-  return new Response(toPage, head);
 }
 
 // Fetches a file and keeps it when it is the listed one. `mode` is the fetch's cache mode: a
@@ -353,8 +309,7 @@ function isPage(url) {
 
 // A file of the build the page runs, from its cache. One not cached yet that the worker keeps
 // (a track, or a page's file after the storage was cleared) is fetched whole from the server
-// (never as the part asked for), handed on as it comes and kept when it is the build's (a part
-// asked for is answered from the kept file, once that is whole); anything else is passed on as
+// (never as the part asked for) and kept when it is the build's; anything else is passed on as
 // it came. The storage found cleared, the page's files are kept again.
 async function serve(event) {
   const request = event.request;
@@ -375,10 +330,8 @@ async function serve(event) {
   try {
     if (!kept(url))
       return await fetch(request);
-    const response = await fetch(new Request(keyOf(url), {cache: 'no-store', credentials: 'same-origin'}));
-    if (!request.headers.has('Range'))
-      return streamAndKeep(event, cache, url, response);
-    const checked = await checkAndKeep(cache, url, response);
+    const checked = await checkAndKeep(cache, url,
+      await fetch(new Request(keyOf(url), {cache: 'no-store', credentials: 'same-origin'})));
     if (checked.kept)
       return answer(await cache.match(keyOf(url)), request);
     return checked.response;
